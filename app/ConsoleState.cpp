@@ -1,0 +1,3 @@
+#include "app/ConsoleState.h"
+
+ConsoleState console;

@@ -1,0 +1,66 @@
+#include "app/ResourceStrings.h"
+
+#include <QCoreApplication>
+
+namespace unit1 {
+QString esptoolnotavailable() {
+    //% "Esptool not available"
+    return qtTrId("unit1.esptoolnotavailable");
+}
+QString running() {
+    //% "RUNNING"
+    return qtTrId("unit1.running");
+}
+QString stopped() {
+    //% "STOPPED"
+    return qtTrId("unit1.stopped");
+}
+QString selectdirectory() {
+    //% "Select a directory"
+    return qtTrId("unit1.selectdirectory");
+}
+QString choosecomport() {
+    //% "Choose a com port"
+    return qtTrId("unit1.choosecomport");
+}
+QString areyousure() {
+    //% "Are you sure ?"
+    return qtTrId("unit1.areyousure");
+}
+QString eraseesp() {
+    //% "Erase ESP"
+    return qtTrId("unit1.eraseesp");
+}
+QString chooseoption() {
+    //% "Please choose a firmware or an option"
+    return qtTrId("unit1.chooseoption");
+}
+QString cancelerase() {
+    //% "Erase Canceled"
+    return qtTrId("unit1.cancelerase");
+}
+QString nofirmwaredetected() {
+    //% "No firmware detected in the Folder :"
+    return qtTrId("unit1.nofirmwaredetected");
+}
+QString choosefirmware() {
+    //% "Choose a firmware"
+    return qtTrId("unit1.choosefirmware");
+}
+QString chooseram() {
+    //% "Choose ram size"
+    return qtTrId("unit1.chooseram");
+}
+QString writeesp() {
+    //% "Overwrite file"
+    return qtTrId("unit1.writeesp");
+}
+QString yes() {
+    //% "Yes"
+    return qtTrId("unit1.yes");
+}
+QString no() {
+    //% "No"
+    return qtTrId("unit1.no");
+}
+} // namespace unit1

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The translatable user texts of the main window, read afresh at each use so that the
+// start-up translation reaches every use.
+namespace unit1 {
+QString esptoolnotavailable();
+QString running();
+QString stopped();
+QString selectdirectory();
+QString choosecomport();
+QString areyousure();
+QString eraseesp();
+QString chooseoption();
+QString cancelerase();
+QString nofirmwaredetected();
+QString choosefirmware();
+QString chooseram();
+QString writeesp();
+QString yes();
+QString no();
+} // namespace unit1

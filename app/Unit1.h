@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "ui_Unit1.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QWidget>
+
+#include <cstdint>
+
+// The main window. Declared here once; its methods live by concern:
+// app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
+// console/Commands.cpp (Flash, Erase, Backup), console/Detection.cpp (chip detection),
+// console/Ports.cpp (port box), console/Firmware.cpp (firmware catalogue), app/Version.cpp (title, About).
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    virtual void findFirmware();
+    virtual void versionSoft();
+    virtual void detectAll();
+
+    void FormCreate();
+
+    // Tool run
+    void Exec(const QByteArray& toolName, const QByteArrayList& arguments);
+    void ProcessOutput(const char* chunk, int32_t count);
+
+    // Commands
+    void btnStartClick();
+    void btnEraseClick();
+    void btnBackupClick();
+
+    // Chip detection
+    void bntDetectClick();
+    void btnMacClick();
+    void btnChioClick();
+    void btnAutoFlashSizeClick();
+    void lblMacAddressClick();
+    void lblFlashSizeClick();
+    void lblChipidClick();
+    void GroupBox1Click();
+
+    // Ports and firmware
+    void bntComRefreshClick();
+    void btnBrowseClick();
+    void btnChangeClick();
+
+    // About
+    void btnAboutClick();
+
+    void setRunningStatus();
+    void setStoppedStatus();
+    void setActionButtonsVisible(bool visible);
+
+    TSelectDirectoryDialog SelectDirectoryDialog1;
+    TSaveDialog SaveDialog1;
+
+private:
+    void connectHandlers();
+    void setStatus(const QString& caption, const QColor& colour);
+    void fillPortBox();
+    void centreOnScreen();
+};

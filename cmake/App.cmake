@@ -1,0 +1,45 @@
+# The application: windows, console, Qt platform layer, translations, and the program itself.
+add_library(flashdock_app STATIC
+    app/ConsoleState.cpp
+    app/FormCreation.cpp
+    app/ResourceStrings.cpp
+    app/Startup.cpp
+    app/Translation.cpp
+    app/Unit1.cpp
+    app/Unit1.ui
+    app/Unit2.cpp
+    app/Unit2.ui
+    app/Version.cpp
+    console/Commands.cpp
+    console/Detection.cpp
+    console/Firmware.cpp
+    console/Ports.cpp
+    console/ToolRun.cpp
+    platform/Clicks.cpp
+    platform/Dialogs.cpp
+    platform/Platform.cpp
+    platform/QtPlatform.cpp
+    platform/UiHandOver_qt.cpp
+    resources/flashdock.qrc
+)
+set_property(TARGET flashdock_app PROPERTY AUTOUIC_OPTIONS --idbased)
+# The generated window headers are part of the windows' interface.
+target_include_directories(flashdock_app PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/flashdock_app_autogen/include)
+target_compile_definitions(flashdock_app PUBLIC
+    QT_NO_CAST_FROM_BYTEARRAY
+    FLASHDOCK_CONTACT_EMAIL="${FLASHDOCK_CONTACT_EMAIL}")
+target_link_libraries(flashdock_app PUBLIC flashdock_core Qt6::Widgets Qt6::SerialPort)
+flashdock_warnings(flashdock_app)
+
+# Catalogues: the default texts (en) and the translations. Sources are refreshed with the
+# flashdock_app_lupdate target; the build compiles and embeds them.
+set(FLASHDOCK_TS_FILES translations/flashdock_en.ts translations/flashdock_fr.ts)
+# Only these files hold translatable texts.
+qt_add_lupdate(flashdock_app TS_FILES ${FLASHDOCK_TS_FILES} OPTIONS -locations none
+    SOURCES ${PROJECT_SOURCE_DIR}/app/ResourceStrings.cpp ${PROJECT_SOURCE_DIR}/app/Unit1.ui ${PROJECT_SOURCE_DIR}/app/Unit2.ui)
+qt_add_lrelease(flashdock_app TS_FILES ${FLASHDOCK_TS_FILES} OPTIONS -idbased QM_FILES_OUTPUT_VARIABLE FLASHDOCK_QM_FILES)
+qt_add_resources(flashdock_app flashdock_translations PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR} FILES ${FLASHDOCK_QM_FILES})
+
+add_executable(flashdock app/main.cpp)
+target_link_libraries(flashdock PRIVATE flashdock_app)
+flashdock_warnings(flashdock)

@@ -1,0 +1,14 @@
+# The pieces that need no toolkit: the command runner with its process and thread layers.
+# Built for Linux and, by the cross build, for Windows.
+add_library(flashdock_core STATIC
+    platform/Thread.cpp
+)
+if(WIN32)
+    target_sources(flashdock_core PRIVATE platform/Process_win.cpp)
+else()
+    target_sources(flashdock_core PRIVATE platform/Process_posix.cpp)
+endif()
+target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
+find_package(Threads REQUIRED)
+target_link_libraries(flashdock_core PUBLIC Threads::Threads)
+flashdock_warnings(flashdock_core)

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Calls `handler` when the user clicks `widget` (press and release of the left button inside it).
+// For controls that, unlike buttons, have no click signal of their own: labels, group boxes.
+void onClick(QWidget* widget, std::function<void()> handler);

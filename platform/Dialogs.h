@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The window's dialog components: settings made before each use, shown through the platform.
+
+class TSelectDirectoryDialog {
+public:
+    QString InitialDir;
+    QString Title;
+    QString FileName; // the chosen folder after an accepted Execute
+
+    bool Execute();
+};
+
+class TSaveDialog {
+public:
+    QString InitialDir;
+    QString FileName; // the chosen full path after an accepted Execute
+    QString Filter;   // "description|mask", pairs joined by '|'
+    QString Title;
+
+    void setDefaultExt(const QString& extension); // kept with a leading dot
+    const QString& DefaultExt() const { return defaultExt_; }
+
+    bool Execute();
+
+private:
+    QString defaultExt_;
+};
+
+// "bin files|*.bin" as the file dialog writes it: "bin files (*.bin)".
+QString fileDialogFilter(const QString& pairs);
+
+// The default extension appended to a name typed without one.
+QString withDefaultExtension(const QString& path, const QString& defaultExt);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// What the windows ask of the desktop: screen, modal dialogs, clipboard, URLs.
+// The application installs the Qt implementation; tests install a scripted one.
+
+struct QuestionButton {
+    int result;
+    QString caption;
+};
+
+struct SaveDialogRequest {
+    QString initialDir;
+    QString defaultExt; // with its leading dot
+    QString fileName;
+    QString filter;
+    QString title;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual QSize primaryScreenSize() = 0;
+    virtual void showInformation(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+    // Returns the result number of the button pressed, or another number when the dialog is closed.
+    virtual int askQuestion(const QString& caption, const QString& message, const std::vector<QuestionButton>& buttons,
+                            int defaultResult) = 0;
+    // The chosen folder, or nothing when the user cancels.
+    virtual std::optional<QString> selectDirectory(const QString& initialDir, const QString& title) = 0;
+    // The chosen full path, or nothing when the user cancels.
+    virtual std::optional<QString> selectSaveFile(const SaveDialogRequest& request) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    // Hands the URL to the desktop's default handler; false when none took it.
+    virtual bool openUrl(const QString& url) = 0;
+};
+
+// The platform in use; the Qt one unless a test installed another.
+Platform& platform();
+
+// Installs `replacement` until the returned guard goes away (tests), or for good (start-up).
+class PlatformOverride {
+public:
+    explicit PlatformOverride(Platform& replacement);
+    ~PlatformOverride();
+    PlatformOverride(const PlatformOverride&) = delete;
+    PlatformOverride& operator=(const PlatformOverride&) = delete;
+
+private:
+    Platform* previous_;
+};

@@ -1,0 +1,72 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+// Message boxes carry the application's name as their title, as the desktop's own dialogs do.
+QString messageTitle() { return QGuiApplication::applicationDisplayName(); }
+} // namespace
+
+QSize QtPlatform::primaryScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->size() : QSize();
+}
+
+void QtPlatform::showInformation(const QString& text) {
+    QMessageBox box(QMessageBox::Information, messageTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void QtPlatform::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, messageTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+int QtPlatform::askQuestion(const QString& caption, const QString& message, const std::vector<QuestionButton>& buttons,
+                            int defaultResult) {
+    QMessageBox box(QMessageBox::Question, caption, message, QMessageBox::NoButton, QApplication::activeWindow());
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const QuestionButton& button : buttons) {
+        QPushButton* pushButton = box.addButton(button.caption, QMessageBox::AcceptRole);
+        results.emplace_back(pushButton, button.result);
+        if (button.result == defaultResult)
+            box.setDefaultButton(pushButton);
+    }
+    box.exec();
+    for (const auto& [pushButton, result] : results)
+        if (box.clickedButton() == pushButton)
+            return result;
+    return 0; // closed without a button
+}
+
+std::optional<QString> QtPlatform::selectDirectory(const QString& initialDir, const QString& title) {
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, initialDir);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> QtPlatform::selectSaveFile(const SaveDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initialDir, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks about replacing a file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(request.defaultExt.mid(request.defaultExt.startsWith('.') ? 1 : 0));
+    dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtPlatform::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+bool QtPlatform::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// A platform whose dialogs answer from a script and whose messages are recorded, so a test can
+// drive the windows without anything modal on screen.
+class ScriptedPlatform : public Platform {
+public:
+    struct Question {
+        QString caption;
+        QString message;
+        std::vector<QuestionButton> buttons;
+        int defaultResult;
+    };
+
+    QSize screenSize{1920, 1080};
+    std::function<void()> beforeScreenSize; // may throw, to make a caller fail
+
+    QStringList informations; // every information message, in order
+    QStringList errors;       // every error message, in order
+    std::function<void(const QString&)> onInformation; // runs while the message would be on screen
+
+    std::deque<int> questionAnswers; // answers to the next questions; none left: the dialog is closed
+    std::vector<Question> questions;
+
+    std::deque<std::optional<QString>> directoryAnswers; // none left: cancelled
+    std::vector<std::pair<QString, QString>> directoryRequests; // initial folder, title
+
+    std::deque<std::optional<QString>> saveAnswers; // none left: cancelled
+    std::vector<SaveDialogRequest> saveRequests;
+
+    QString clipboard;
+    QStringList openedUrls;
+    bool urlHandlerWorks = true;
+
+    QSize primaryScreenSize() override;
+    void showInformation(const QString& text) override;
+    void showError(const QString& text) override;
+    int askQuestion(const QString& caption, const QString& message, const std::vector<QuestionButton>& buttons,
+                    int defaultResult) override;
+    std::optional<QString> selectDirectory(const QString& initialDir, const QString& title) override;
+    std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override;
+    void setClipboardText(const QString& text) override;
+    bool openUrl(const QString& url) override;
+};

@@ -1,0 +1,220 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name></name>
+    <message id="unit1.esptoolnotavailable">
+        <source>Esptool not available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.running">
+        <source>RUNNING</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.stopped">
+        <source>STOPPED</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.selectdirectory">
+        <source>Select a directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.choosecomport">
+        <source>Choose a com port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.areyousure">
+        <source>Are you sure ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.eraseesp">
+        <source>Erase ESP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.chooseoption">
+        <source>Please choose a firmware or an option</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.cancelerase">
+        <source>Erase Canceled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.nofirmwaredetected">
+        <source>No firmware detected in the Folder :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.choosefirmware">
+        <source>Choose a firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.chooseram">
+        <source>Choose ram size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.writeesp">
+        <source>Overwrite file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.yes">
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.no">
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message id="form1.caption">
+        <source>flashdock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnBrowse.caption">
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnBrowse.hint">
+        <source>Refresh the firmware&apos;s list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnStart.caption">
+        <source>Flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnStart.hint">
+        <source>Flash ESP
+
+Be careful to select a com port and a firmware</source>
+        <translation>Flash ESP&#xd;&#xa;&#xd;&#xa;Be careful to select a com port and a firmware</translation>
+    </message>
+    <message id="form1.Label1.caption">
+        <source>Serial Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntDetect.caption">
+        <source>Detect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntDetect.hint">
+        <source>Detect Mac address, Ram and ID of the chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.Label2.caption">
+        <source>Flash Mode (default:dio)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.Label3.caption">
+        <source>Flash Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.Label4.caption">
+        <source>MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMac.caption">
+        <source>Read Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChio.caption">
+        <source>Chip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.Label5.caption">
+        <source>Flash Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnErase.caption">
+        <source>Erase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnErase.hint">
+        <source>Erase the ESP
+
+Be careful, when the erase start, it&apos;s not possible to stop.
+You loose all data on ESP.</source>
+        <translation>Erase the ESP&#xd;&#xa;&#xd;&#xa;Be careful, when the erase start, it's not possible to stop.&#xd;&#xa;You loose all data on ESP.</translation>
+    </message>
+    <message id="form1.btnChange.caption">
+        <source>Folder Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChange.hint">
+        <source>Choose a directory with firmware
+
+All firmware must have a &quot;.bin&quot; extension</source>
+        <translation>Choose a directory with firmware&#xd;&#xa;&#xd;&#xa;All firmware must have a ".bin" extension</translation>
+    </message>
+    <message id="form1.Label6.caption">
+        <source>Label6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntComRefresh.caption">
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntComRefresh.hint">
+        <source>Refresh the available Com Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnAutoFlashSize.caption">
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.GroupBox1.caption">
+        <source>ChipInfo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblMacAddress.caption">
+        <source>lblMacAddress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblMacAddress.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblFlashSize.caption">
+        <source>lblFlashSize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblFlashSize.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblChipid.caption">
+        <source>lblChipid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblChipid.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnBackup.caption">
+        <source>Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnAbout.caption">
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message id="form2.caption">
+        <source>Form2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form2.btnClose.caption">
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form2.lblTitle.caption">
+        <source>lblTitle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form2.lblEmail.caption">
+        <source>lblEmail</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,220 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name></name>
+    <message id="unit1.esptoolnotavailable">
+        <source>Esptool not available</source>
+        <translation>Esptool non disponible</translation>
+    </message>
+    <message id="unit1.running">
+        <source>RUNNING</source>
+        <translation>EN COURS</translation>
+    </message>
+    <message id="unit1.stopped">
+        <source>STOPPED</source>
+        <translation>ARRÊTÉ</translation>
+    </message>
+    <message id="unit1.selectdirectory">
+        <source>Select a directory</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message id="unit1.choosecomport">
+        <source>Choose a com port</source>
+        <translation>Choisissez un port com</translation>
+    </message>
+    <message id="unit1.areyousure">
+        <source>Are you sure ?</source>
+        <translation>Êtes-vous sûr ?</translation>
+    </message>
+    <message id="unit1.eraseesp">
+        <source>Erase ESP</source>
+        <translation>Effacer l'ESP</translation>
+    </message>
+    <message id="unit1.chooseoption">
+        <source>Please choose a firmware or an option</source>
+        <translation>Veuillez choisir un firmware ou une option</translation>
+    </message>
+    <message id="unit1.cancelerase">
+        <source>Erase Canceled</source>
+        <translation>Effacement annulé</translation>
+    </message>
+    <message id="unit1.nofirmwaredetected">
+        <source>No firmware detected in the Folder :</source>
+        <translation>Aucun firmware détecté dans le dossier :</translation>
+    </message>
+    <message id="unit1.choosefirmware">
+        <source>Choose a firmware</source>
+        <translation>Choisissez un firmware</translation>
+    </message>
+    <message id="unit1.chooseram">
+        <source>Choose ram size</source>
+        <translation>Choisissez la taille de la mémoire</translation>
+    </message>
+    <message id="unit1.writeesp">
+        <source>Overwrite file</source>
+        <translation>Écraser le fichier</translation>
+    </message>
+    <message id="unit1.yes">
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message id="unit1.no">
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message id="form1.caption">
+        <source>flashdock</source>
+        <translation>flashdock</translation>
+    </message>
+    <message id="form1.btnBrowse.caption">
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message id="form1.btnBrowse.hint">
+        <source>Refresh the firmware&apos;s list</source>
+        <translation>Actualiser la liste des firmwares</translation>
+    </message>
+    <message id="form1.btnStart.caption">
+        <source>Flash</source>
+        <translation>Flasher</translation>
+    </message>
+    <message id="form1.btnStart.hint">
+        <source>Flash ESP
+
+Be careful to select a com port and a firmware</source>
+        <translation>Flasher l'ESP&#xd;&#xa;&#xd;&#xa;Veillez à choisir un port com et un firmware</translation>
+    </message>
+    <message id="form1.Label1.caption">
+        <source>Serial Port</source>
+        <translation>Port série</translation>
+    </message>
+    <message id="form1.bntDetect.caption">
+        <source>Detect</source>
+        <translation>Détecter</translation>
+    </message>
+    <message id="form1.bntDetect.hint">
+        <source>Detect Mac address, Ram and ID of the chip</source>
+        <translation>Détecter l'adresse Mac, la mémoire et l'ID de la puce</translation>
+    </message>
+    <message id="form1.Label2.caption">
+        <source>Flash Mode (default:dio)</source>
+        <translation>Mode flash (défaut : dio)</translation>
+    </message>
+    <message id="form1.Label3.caption">
+        <source>Flash Size</source>
+        <translation>Taille flash</translation>
+    </message>
+    <message id="form1.Label4.caption">
+        <source>MB</source>
+        <translation>Mo</translation>
+    </message>
+    <message id="form1.btnMac.caption">
+        <source>Read Mac</source>
+        <translation>Lire Mac</translation>
+    </message>
+    <message id="form1.btnChio.caption">
+        <source>Chip</source>
+        <translation>Puce</translation>
+    </message>
+    <message id="form1.Label5.caption">
+        <source>Flash Frequency</source>
+        <translation>Fréquence flash</translation>
+    </message>
+    <message id="form1.btnErase.caption">
+        <source>Erase</source>
+        <translation>Effacer</translation>
+    </message>
+    <message id="form1.btnErase.hint">
+        <source>Erase the ESP
+
+Be careful, when the erase start, it&apos;s not possible to stop.
+You loose all data on ESP.</source>
+        <translation>Effacer l'ESP&#xd;&#xa;&#xd;&#xa;Attention, une fois l'effacement lancé, il est impossible de l'arrêter.&#xd;&#xa;Toutes les données de l'ESP seront perdues.</translation>
+    </message>
+    <message id="form1.btnChange.caption">
+        <source>Folder Firmware</source>
+        <translation>Dossier firmware</translation>
+    </message>
+    <message id="form1.btnChange.hint">
+        <source>Choose a directory with firmware
+
+All firmware must have a &quot;.bin&quot; extension</source>
+        <translation>Choisir un dossier de firmwares&#xd;&#xa;&#xd;&#xa;Tous les firmwares doivent avoir l'extension ".bin"</translation>
+    </message>
+    <message id="form1.Label6.caption">
+        <source>Label6</source>
+        <translation>Label6</translation>
+    </message>
+    <message id="form1.bntComRefresh.caption">
+        <source>Refresh</source>
+        <translation>Actualiser</translation>
+    </message>
+    <message id="form1.bntComRefresh.hint">
+        <source>Refresh the available Com Port</source>
+        <translation>Actualiser la liste des ports com</translation>
+    </message>
+    <message id="form1.btnAutoFlashSize.caption">
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message id="form1.GroupBox1.caption">
+        <source>ChipInfo</source>
+        <translation>Infos puce</translation>
+    </message>
+    <message id="form1.lblMacAddress.caption">
+        <source>lblMacAddress</source>
+        <translation>lblMacAddress</translation>
+    </message>
+    <message id="form1.lblMacAddress.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation>Cliquer pour copier dans le presse-papiers</translation>
+    </message>
+    <message id="form1.lblFlashSize.caption">
+        <source>lblFlashSize</source>
+        <translation>lblFlashSize</translation>
+    </message>
+    <message id="form1.lblFlashSize.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation>Cliquer pour copier dans le presse-papiers</translation>
+    </message>
+    <message id="form1.lblChipid.caption">
+        <source>lblChipid</source>
+        <translation>lblChipid</translation>
+    </message>
+    <message id="form1.lblChipid.hint">
+        <source>Click to copy data on clipboard</source>
+        <translation>Cliquer pour copier dans le presse-papiers</translation>
+    </message>
+    <message id="form1.btnBackup.caption">
+        <source>Backup</source>
+        <translation>Sauvegarder</translation>
+    </message>
+    <message id="form1.btnAbout.caption">
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message id="form2.caption">
+        <source>Form2</source>
+        <translation>Form2</translation>
+    </message>
+    <message id="form2.btnClose.caption">
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message id="form2.lblTitle.caption">
+        <source>lblTitle</source>
+        <translation>lblTitle</translation>
+    </message>
+    <message id="form2.lblEmail.caption">
+        <source>lblEmail</source>
+        <translation>lblEmail</translation>
+    </message>
+</context>
+</TS>
