@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Flashdock.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}"
+configure_and_build build
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Flashdock is built (build/flashdock) but there is no display to show its window on." >&2
+    echo "Start it from a desktop session, or on a virtual display:" >&2
+    echo "    apt-get install xvfb xauth && xvfb-run -a ./run.sh" >&2
+    exit 1
+fi
+exec build/flashdock "$@"
