@@ -61,6 +61,12 @@ public:
     TSaveDialog SaveDialog1;
 
 private:
+    static QByteArray textOf(const QComboBox* box);
+    QByteArray chosenPort() const;
+    void prepareBackupDialog();
+    void runDetectionStep(const QByteArray& mode, const QByteArray& command);
+    void runSingleStep(const QByteArrayList& afterPort);
+    void copyCaptionValue(const QLabel* label, int prefixLength);
     void connectHandlers();
     void setStatus(const QString& caption, const QColor& colour);
     void fillPortBox();

@@ -10,6 +10,7 @@ add_library(flashdock_app STATIC
     app/Unit2.cpp
     app/Unit2.ui
     app/Version.cpp
+    console/Choices.cpp
     console/Commands.cpp
     console/Detection.cpp
     console/Firmware.cpp
