@@ -2,6 +2,8 @@
 # Built for Linux and, by the cross build, for Windows.
 add_library(flashdock_core STATIC
     platform/Thread.cpp
+    runner/CommandLine.cpp
+    runner/ShellCommandRunner.cpp
 )
 if(WIN32)
     target_sources(flashdock_core PRIVATE platform/Process_win.cpp)

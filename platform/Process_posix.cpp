@@ -1,0 +1,165 @@
+#include "platform/Process.h"
+
+#include "runner/CommandLine.h"
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+// A file descriptor closed when it goes away.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    ~Fd() { reset(-1); }
+
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int fd_ = -1;
+};
+
+std::string errorText(int error) {
+    return std::generic_category().message(error);
+}
+
+struct Pipe {
+    Fd readEnd;
+    Fd writeEnd;
+};
+
+// Close-on-exec, so that no other child started meanwhile inherits an end and keeps the pipe open.
+Pipe openPipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw EProcessStartError(errorText(errno));
+    return {Fd(fds[0]), Fd(fds[1])};
+}
+
+// The child's standard input, output and error, and its start directory, as the spawn sets them up.
+class SpawnActions {
+public:
+    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+
+    void redirect(int fd, int childFd) { posix_spawn_file_actions_adddup2(&actions_, fd, childFd); }
+    void changeDirectory(const std::string& directory) {
+        posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
+    }
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+std::vector<char*> argumentVector(std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// A child ended by a signal reports 128 plus the signal number, as shells do.
+int32_t exitStatusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    return 128 + WTERMSIG(waitStatus);
+}
+} // namespace
+
+struct TProcess::Handles {
+    pid_t pid = -1;
+    Fd output; // the parent's end of the child's standard output and error
+    Fd input;  // the parent's end of the child's standard input: never written, held open
+    bool ended = false;
+    int32_t exitStatus = 0;
+};
+
+TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
+
+TProcess::~TProcess() = default;
+
+void TProcess::Execute() {
+    std::vector<std::string> words = splitCommandLine(CommandLine);
+    if (words.empty() || words.front().empty())
+        throw EProcessStartError("empty command line");
+    Pipe output = openPipe();
+    Pipe input = openPipe();
+    SpawnActions actions;
+    actions.redirect(input.readEnd.get(), STDIN_FILENO);
+    actions.redirect(output.writeEnd.get(), STDOUT_FILENO);
+    actions.redirect(output.writeEnd.get(), STDERR_FILENO);
+    // A relative program path, a bare name included, is then found in the start directory: posix_spawn,
+    // unlike posix_spawnp, never searches PATH.
+    if (!CurrentDirectory.empty())
+        actions.changeDirectory(CurrentDirectory);
+    std::vector<char*> argv = argumentVector(words);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), environ);
+    if (error != 0)
+        throw EProcessStartError(errorText(error));
+    handles_->pid = pid;
+    handles_->output = std::move(output.readEnd);
+    handles_->input = std::move(input.writeEnd);
+}
+
+bool TProcess::Running() {
+    if (handles_->pid < 0 || handles_->ended)
+        return false;
+    int waitStatus = 0;
+    const pid_t result = ::waitpid(handles_->pid, &waitStatus, WNOHANG);
+    if (result == 0 || (result < 0 && errno == EINTR))
+        return true;
+    if (result == handles_->pid)
+        handles_->exitStatus = exitStatusOf(waitStatus);
+    handles_->ended = true;
+    return false;
+}
+
+int32_t TProcess::NumBytesAvailable() {
+    int waiting = 0;
+    if (::ioctl(handles_->output.get(), FIONREAD, &waiting) != 0)
+        return 0;
+    return waiting;
+}
+
+int32_t TProcess::Read(char* buffer, int32_t count) {
+    for (;;) {
+        const ssize_t n = ::read(handles_->output.get(), buffer, static_cast<size_t>(count));
+        if (n >= 0)
+            return static_cast<int32_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+int32_t TProcess::ExitStatus() const {
+    return handles_->exitStatus;
+}

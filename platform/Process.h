@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// The child could not be started; what() says why, in words a user could read.
+class EProcessStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One child process, started from a whole command line with its window hidden. Standard output and
+// standard error share one pipe, read here in the order the child wrote them; standard input is a pipe
+// that is never written and stays open until the object goes away. No shell is involved: the program is
+// the first word of the command line, and a bare name is the file of that name in the start directory.
+// Destroying the object closes the pipes; it does not stop a child that is still running.
+class TProcess {
+public:
+    TProcess();
+    ~TProcess();
+    TProcess(const TProcess&) = delete;
+    TProcess& operator=(const TProcess&) = delete;
+
+    std::string CommandLine;      // program first, then its arguments, joined by joinCommandLine
+    std::string CurrentDirectory; // empty: the child starts in this process's current directory
+
+    // Starts the child and returns at once. Throws EProcessStartError when it cannot be started.
+    void Execute();
+
+    // Whether the child is still running; never blocks.
+    bool Running();
+
+    // How many bytes wait in the output pipe; never blocks. A failed query counts as none.
+    int32_t NumBytesAvailable();
+
+    // Reads up to `count` bytes, waiting for them when none are there yet. Returns 0 at the end of the
+    // output and when the read fails.
+    int32_t Read(char* buffer, int32_t count);
+
+    // The child's exit status, once Running has seen it end.
+    int32_t ExitStatus() const;
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> handles_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Process.h"
+#include "platform/Thread.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+// An output handler: the chunk's bytes, valid only during the call, and their count; 0 ends the run.
+using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
+
+// Called instead of any output when the child cannot be started, with the reason, before the end call.
+using TStartErrorEvent = std::function<void(const std::string& reason)>;
+
+// Runs one command line as a hidden child and hands its merged output, chunk by chunk, to OnOutputChunk on
+// the thread that calls Run; then one call with count 0 ends the run.
+class TShellCommandRunner {
+public:
+    static constexpr int32_t kDefaultBufferSize = 4096;
+    // The exit status of a run whose child could not be started.
+    static constexpr int32_t kNotStarted = -1;
+
+    std::string CommandLine;
+    int32_t BufferSize = kDefaultBufferSize;
+    int32_t BytesRead = 0;
+    std::string WorkingDirectory; // empty: the child starts in the current directory
+    int32_t ExitStatus = 0;
+    TOutputChunkEvent OnOutputChunk;
+    std::unique_ptr<TProcess> Process; // only while Run executes
+    TStartErrorEvent OnStartError;
+
+    // Starts the child; with `wait`, reads its output until it has ended and returns its exit status.
+    // Every chunk is copied to `output` when one is given. An error raised by a handler does not stop the
+    // run: it still ends with its one count-0 call, and the first such error is raised afterwards.
+    int32_t Run(std::ostream* output, bool wait);
+
+    // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.
+    static std::string ChunkToString(const char* chunk, int32_t count);
+
+private:
+    void readWhileRunning();
+    void drain();
+    void DeliverChunk(int32_t n);
+    void endRun();
+
+    std::unique_ptr<char[]> buffer_;
+    std::ostream* output_ = nullptr;
+    std::exception_ptr handlerError_;
+};
+
+// Runs one TShellCommandRunner on a worker thread and hands each of its calls over to the UI thread,
+// waiting there until the handler has returned. Created suspended; frees itself after its run.
+class TShellCommandRunnerThread : public TThread {
+public:
+    TShellCommandRunnerThread();
+
+    // Write-only: the runner's command line.
+    void SetCommandLine(const std::string& value);
+
+    TOutputChunkEvent OnOutputChunk;
+    TStartErrorEvent OnStartError;
+
+protected:
+    void Execute() override;
+
+private:
+    void HandleRunnerOutput(const char* chunk, int32_t count);
+    void DoOutputChunk();
+    void HandleRunnerStartError(const std::string& reason);
+
+    std::unique_ptr<TShellCommandRunner> Runner;
+    const char* PendingChunk = nullptr; // the chunk being handed over to the UI thread
+    int32_t PendingCount = 0;
+};
