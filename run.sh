@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Flashdock.
+# Installs what is missing, builds, and starts Flashdock in the demo folder, beside the simulated flashing tool.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/demo.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"
 configure_and_build build
+prepare_demo build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Flashdock is built (build/flashdock) but there is no display to show its window on." >&2
@@ -13,4 +15,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "    apt-get install xvfb xauth && xvfb-run -a ./run.sh" >&2
     exit 1
 fi
-exec build/flashdock "$@"
+cd "$DEMO_DIR"
+exec ../flashdock "$@"

@@ -1,0 +1,28 @@
+# The demo: a working folder where Flashdock finds the simulated flashing tool as esptool.exe, two sample
+# firmware images and a simulated chip on port SIM0. Sourced by run.sh; anything else that runs Flashdock
+# against the simulator can source it too.
+
+DEMO_PORT=SIM0
+
+# Writes SIZE KiB to FILE: the 256 bytes 0, STEP, 2*STEP, ... (modulo 256), repeated.
+write_patterned_image() { # file, size in KiB, step
+    local file=$1 kibibytes=$2 step=$3
+    local escapes="" escape i
+    for ((i = 0; i < 256; i++)); do
+        printf -v escape '\\%03o' $(((i * step) & 255))
+        escapes+=$escape
+    done
+    for ((i = 0; i < kibibytes * 4; i++)); do printf "$escapes"; done >"$file"
+}
+
+# Prepares BUILD/demo and exports what Flashdock and the simulated tool read there. Sets DEMO_DIR.
+prepare_demo() { # build folder
+    DEMO_DIR=$(cd "$1" && pwd)/demo
+    mkdir -p "$DEMO_DIR/chips"
+    # Replaced only when rebuilt; cp -f also replaces a copy that is running.
+    cmp -s "$1/esptool-sim" "$DEMO_DIR/esptool.exe" || cp -f "$1/esptool-sim" "$DEMO_DIR/esptool.exe"
+    write_patterned_image "$DEMO_DIR/blink-demo.bin" 64 1
+    write_patterned_image "$DEMO_DIR/hello-demo.bin" 256 7
+    export ESPTOOL_SIM_DIR="$DEMO_DIR/chips"
+    export FLASHDOCK_EXTRA_PORTS="${FLASHDOCK_EXTRA_PORTS-$DEMO_PORT}"
+}
