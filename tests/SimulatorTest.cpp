@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,8 +218,15 @@ struct DetectionCase {
     std::size_t resultLine;
     std::size_t prefixLength;
     const char* prefix;
-    const char* valuePattern;
+    const char* valueShape; // 'h' stands for a lower-case hexadecimal digit
 };
+
+bool matchesShape(const std::string& value, const std::string& shape) {
+    const auto matches = [](char byte, char wanted) {
+        return wanted == 'h' ? std::string("0123456789abcdef").find(byte) != std::string::npos : byte == wanted;
+    };
+    return value.size() == shape.size() && std::equal(value.begin(), value.end(), shape.begin(), matches);
+}
 
 void PrintTo(const DetectionCase& detection, std::ostream* out) {
     *out << detection.command;
@@ -236,13 +242,13 @@ TEST_P(DetectionShapeTest, ResultSitsAtItsLineAfterItsPrefix) {
     EXPECT_NE(lines[0].find("simulated"), std::string::npos) << lines[0];
     const std::string& line = lines[detection.resultLine];
     EXPECT_EQ(line.substr(0, detection.prefixLength), detection.prefix);
-    EXPECT_TRUE(std::regex_match(line.substr(detection.prefixLength), std::regex(detection.valuePattern))) << line;
+    EXPECT_TRUE(matchesShape(line.substr(detection.prefixLength), detection.valueShape)) << line;
     EXPECT_EQ(lines.back(), "Staying in bootloader.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DetectionShapeTest,
-                         ::testing::Values(DetectionCase{"read_mac", 7, 5, "MAC: ", "([0-9a-f]{2}:){5}[0-9a-f]{2}"},
-                                           DetectionCase{"chip_id", 7, 9, "Chip ID: ", "0x[0-9a-f]{8}"},
+                         ::testing::Values(DetectionCase{"read_mac", 7, 5, "MAC: ", "hh:hh:hh:hh:hh:hh"},
+                                           DetectionCase{"chip_id", 7, 9, "Chip ID: ", "0xhhhhhhhh"},
                                            // The window drops the two-character unit and selects the size "4".
                                            DetectionCase{"flash_id", 9, 21, "Detected flash size: ", "4MB"}),
                          [](const auto& info) { return std::string(info.param.command); });
