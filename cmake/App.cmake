@@ -15,6 +15,7 @@ add_library(flashdock_app STATIC
     console/Detection.cpp
     console/Firmware.cpp
     console/Ports.cpp
+    console/ToolOutput.cpp
     console/ToolRun.cpp
     platform/Clicks.cpp
     platform/Dialogs.cpp

@@ -1,4 +1,113 @@
+#include "app/ConsoleState.h"
+#include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/ToolOutput.h"
+#include "platform/Platform.h"
+#include "runner/CommandLine.h"
+#include "runner/ShellCommandRunner.h"
 
-void TForm1::Exec(const QByteArray&, const QByteArrayList&) {}
-void TForm1::ProcessOutput(const char*, int32_t) {}
+#include <QDir>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+// The tool file in the current working directory, its name compared without regard to case. Its own name
+// is the one to start: on a case-sensitive file system the tool's name could name no file.
+std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
+    const QString wanted = QString::fromLocal8Bit(toolName);
+    std::optional<QByteArray> found;
+    for (const QString& file : QDir::current().entryList(QDir::Files)) {
+        if (file == wanted)
+            return file.toLocal8Bit();
+        if (!found && file.compare(wanted, Qt::CaseInsensitive) == 0)
+            found = file.toLocal8Bit();
+    }
+    return found;
+}
+
+std::vector<std::string> toStdStrings(const QByteArrayList& list) {
+    std::vector<std::string> strings;
+    strings.reserve(static_cast<size_t>(list.size()));
+    for (const QByteArray& entry : list)
+        strings.push_back(entry.toStdString());
+    return strings;
+}
+
+QString text(const QByteArray& bytes) {
+    return QString::fromLocal8Bit(bytes);
+}
+
+void showDetectionResult(TForm1& form, const DetectionResult& result) {
+    switch (result.fact) {
+    case DetectionResult::Fact::MacAddress:
+        form.lblMacAddress->setText(QStringLiteral("Mac Address : ") + text(result.value));
+        break;
+    case DetectionResult::Fact::FlashSize:
+        form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText(text(result.value)));
+        form.lblFlashSize->setText(QStringLiteral("Flash Size : ") + text(result.value) + QStringLiteral("MB"));
+        break;
+    case DetectionResult::Fact::ChipId:
+        form.lblChipid->setText(QStringLiteral("Chip ID : ") + text(result.value));
+        break;
+    }
+    form.memLog->clear();
+}
+
+void endRun(TForm1& form) {
+    console.outputLines = cutIntoLines(console.outputText);
+    if (const std::optional<DetectionResult> result = detectionResult(console.currentMode, console.outputLines))
+        showDetectionResult(form, *result);
+    form.setStoppedStatus();
+    form.prgAvance->setValue(100);
+    console.currentMode.clear();
+    if (console.detectActive) {
+        ++console.detectStep;
+        form.detectAll();
+    } else {
+        form.setActionButtonsVisible(true);
+    }
+}
+
+bool readsProgress(const QByteArray& mode) {
+    return mode == "flash" || mode == "backup";
+}
+} // namespace
+
+void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
+    const std::optional<QByteArray> tool = findToolFile(toolName);
+    if (!tool) {
+        platform().showInformation(unit1::esptoolnotavailable());
+        // Hidden, they belong to a detection chain that ends here: nothing else would show them again.
+        setActionButtonsVisible(true);
+        return;
+    }
+    prgAvance->setValue(0);
+    setRunningStatus();
+    const std::string commandLine = joinCommandLine(tool->toStdString(), toStdStrings(arguments));
+    auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
+    console.runnerThread = worker;
+    worker->SetCommandLine(commandLine);
+    worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
+    worker->OnStartError = [this, tool = *tool](const std::string& reason) {
+        memLog->appendPlainText(text(tool + " could not be started: " + QByteArray::fromStdString(reason)));
+    };
+    memLog->clear();
+    console.outputLines = QByteArrayList();
+    console.outputText.clear();
+    setActionButtonsVisible(false);
+    worker->Start();
+}
+
+void TForm1::ProcessOutput(const char* chunk, int32_t count) {
+    const QByteArray chunkText = QByteArray::fromStdString(TShellCommandRunner::ChunkToString(chunk, count));
+    console.outputText += chunkText;
+    memLog->appendPlainText(text(chunkText));
+    if (readsProgress(console.currentMode)) {
+        if (const std::optional<int> progress = progressOfChunk(chunkText))
+            prgAvance->setValue(*progress);
+    }
+    if (chunkText.isEmpty())
+        endRun(*this);
+}

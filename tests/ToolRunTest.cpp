@@ -1,0 +1,328 @@
+#include "tests/support/FormFixture.h"
+#include "tests/support/HelperPrograms.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kSafetyNetMs = 30000;
+
+// Quits `loop` when the watched widget is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget* widget, QEventLoop& loop) : loop_(loop) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+class ToolRunTest : public FormFixture {
+protected:
+    // The window shown, so that the action buttons coming back at the end of a run is an event to wait for.
+    TForm1& createShownForm() {
+        TForm1& shown = createForm();
+        shown.show();
+        scripted.informations.clear(); // what the firmware search at start-up had to say
+        return shown;
+    }
+
+    // A helper program placed in the working folder under the tool's name.
+    void installTool(const char* helper, const QString& fileName = QStringLiteral("esptool.exe")) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(helperProgram(helper)), fileName));
+    }
+
+    void installFile(const QString& fileName, const QByteArray& content, QFile::Permissions permissions) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        file.setPermissions(permissions);
+    }
+
+    // Serves the run's hand-overs until its end shows the action buttons again.
+    bool waitForRunEnd() {
+        QEventLoop loop;
+        ShowWatcher watcher(form->btnStart, loop);
+        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
+        return loop.exec() == 0;
+    }
+
+    static QString statusText(TForm1& form) { return form.lblStatut->text(); }
+
+    static std::vector<bool> actionButtonsHidden(TForm1& form) {
+        return {form.btnStart->isHidden(), form.bntDetect->isHidden(), form.btnErase->isHidden(),
+                form.btnBackup->isHidden()};
+    }
+
+    static void endCall(TForm1& form) { form.ProcessOutput(nullptr, 0); }
+    static void chunkCall(TForm1& form, const QByteArray& chunk) {
+        form.ProcessOutput(chunk.constData(), static_cast<int32_t>(chunk.size()));
+    }
+};
+
+TEST_F(ToolRunTest, WithoutToolOnlyShowsTheMessage) {
+    const std::vector<std::function<void()>> notATool = {
+        [] {},
+        [] { QDir().mkdir("esptool.exe"); },
+        [this] {
+            QDir().mkdir("sub");
+            installTool("print_args", "sub/esptool.exe");
+        },
+        [this] { installTool("print_args", "esptool.exe.bak"); },
+    };
+    TForm1& form = createForm();
+    for (size_t i = 0; i < notATool.size(); ++i) {
+        SCOPED_TRACE(i);
+        notATool[i]();
+        scripted.informations.clear();
+        form.memLog->setPlainText("previous run");
+        form.prgAvance->setValue(42);
+        console.currentMode = "erase";
+        console.outputText = "previous output";
+
+        form.Exec(console.toolName, {"--port", "COM1", "erase_flash"});
+
+        EXPECT_THAT(scripted.informations, ElementsAre("Esptool not available"));
+        EXPECT_EQ(form.memLog->toPlainText(), "previous run");
+        EXPECT_EQ(form.prgAvance->value(), 42);
+        EXPECT_EQ(statusText(form), "STOPPED");
+        EXPECT_EQ(console.currentMode, "erase");
+        EXPECT_EQ(console.outputText, "previous output");
+        EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+    }
+}
+
+TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
+    TForm1& form = createForm();
+    form.setActionButtonsVisible(false);
+    std::vector<bool> hiddenDuringMessage;
+    scripted.onInformation = [&](const QString&) { hiddenDuringMessage = actionButtonsHidden(form); };
+
+    form.Exec(console.toolName, {"--port", "COM1", "chip_id"});
+
+    EXPECT_THAT(hiddenDuringMessage, ElementsAre(true, true, true, true));
+    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+}
+
+TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
+    installTool("print_args");
+    TForm1& form = createShownForm();
+    form.memLog->setPlainText("previous run");
+    form.prgAvance->setValue(55);
+    console.outputLines = {"old"};
+    console.outputText = "old";
+    console.currentMode = "erase";
+
+    form.Exec(console.toolName, {"--port", "my port", "erase_flash"});
+
+    EXPECT_EQ(statusText(form), "RUNNING");
+    EXPECT_EQ(form.prgAvance->value(), 0);
+    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(true, true, true, true));
+    EXPECT_EQ(form.memLog->toPlainText(), "");
+    EXPECT_TRUE(console.outputLines.isEmpty());
+    EXPECT_EQ(console.outputText, "");
+    EXPECT_NE(console.runnerThread, nullptr);
+
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_EQ(statusText(form), "STOPPED");
+    EXPECT_EQ(form.prgAvance->value(), 100);
+    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+    EXPECT_EQ(console.currentMode, "");
+    EXPECT_EQ(console.outputText, "--port\nmy port\nerase_flash\n");
+    EXPECT_THAT(console.outputLines, ElementsAre("--port", "my port", "erase_flash"));
+    // The output as it came, then the empty line of the end call.
+    EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n\n");
+    EXPECT_TRUE(scripted.informations.isEmpty());
+}
+
+TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
+    installTool("print_args", "EspTool.EXE");
+    TForm1& form = createShownForm();
+    console.currentMode = "erase";
+
+    form.Exec(console.toolName, {"ran"});
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_TRUE(scripted.informations.isEmpty());
+    EXPECT_EQ(console.outputText, "ran\n");
+}
+
+TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
+    installTool("print_args");
+    TForm1& form = createShownForm();
+    console.currentMode = "mac";
+
+    form.Exec(console.toolName, {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"});
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
+    EXPECT_EQ(form.memLog->toPlainText(), "");
+    EXPECT_EQ(console.outputLines.size(), 9);
+}
+
+struct UnstartableTool {
+    const char* name;
+    QByteArray content;
+    QFile::Permissions permissions;
+};
+
+TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const std::vector<UnstartableTool> tools = {
+        {"not executable", "MZ\x90", readWrite},
+        {"not a program", "MZ\x90", readWrite | QFile::ExeOwner},
+    };
+    TForm1& form = createShownForm();
+    for (const UnstartableTool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        QFile::remove("esptool.exe");
+        installFile("esptool.exe", tool.content, tool.permissions);
+        console.currentMode = "flash";
+
+        form.Exec(console.toolName, {"--port", "COM1", "write_flash"});
+        ASSERT_TRUE(waitForRunEnd());
+
+        const QStringList log = form.memLog->toPlainText().split('\n');
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_THAT(log[0].toStdString(), testing::MatchesRegex("esptool\\.exe could not be started: .+"));
+        EXPECT_EQ(log[1], "");
+        EXPECT_EQ(statusText(form), "STOPPED");
+        EXPECT_EQ(form.prgAvance->value(), 100);
+        EXPECT_EQ(console.outputText, "");
+    }
+}
+
+struct ProgressByMode {
+    QByteArray mode;
+    int progress;
+};
+
+TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
+    const std::vector<ProgressByMode> cases = {{"flash", 45}, {"backup", 45}, {"erase", 0}, {"mac", 0}, {"", 0}};
+    TForm1& form = createForm();
+    for (const ProgressByMode& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        form.prgAvance->setValue(0);
+        console.currentMode = c.mode;
+
+        chunkCall(form, "Writing at 0x00004000... (45 %)");
+        EXPECT_EQ(form.prgAvance->value(), c.progress);
+        chunkCall(form, "Writing at 0x00008000... (");
+        EXPECT_EQ(form.prgAvance->value(), c.progress);
+        endCall(form);
+        EXPECT_EQ(form.prgAvance->value(), 100);
+    }
+}
+
+TEST_F(ToolRunTest, EndCallAddsAnEmptyLineBeforeEndingTheRun) {
+    TForm1& form = createForm();
+    console.currentMode = "erase";
+
+    chunkCall(form, "Erasing flash");
+    endCall(form);
+
+    EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash\n");
+    EXPECT_EQ(form.memLog->document()->blockCount(), 2);
+    EXPECT_EQ(console.outputText, "Erasing flash");
+}
+
+struct FlashSizeCase {
+    QByteArray reported;
+    int selectedIndex;
+    QString caption;
+};
+
+TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
+    const std::vector<FlashSizeCase> cases = {
+        {"4MB", 2, "Flash Size : 4MB"},
+        {"16MB", -1, "Flash Size : 16MB"},
+        {"", -1, "Flash Size : MB"},
+    };
+    TForm1& form = createForm();
+    for (const FlashSizeCase& c : cases) {
+        SCOPED_TRACE(c.reported.toStdString());
+        form.cbbFlashSize->setCurrentIndex(0);
+        console.currentMode = "flashsize";
+
+        chunkCall(form, "0\n1\n2\n3\n4\n5\n6\n7\n8\nDetected flash size: " + c.reported + "\r\n");
+        endCall(form);
+
+        EXPECT_EQ(form.cbbFlashSize->currentIndex(), c.selectedIndex);
+        EXPECT_EQ(form.lblFlashSize->text(), c.caption);
+        EXPECT_EQ(form.memLog->toPlainText(), "");
+        console.outputText.clear();
+    }
+}
+
+TEST_F(ToolRunTest, ShortDetectionOutputGivesAnEmptyValueAndEndsTheRun) {
+    TForm1& form = createForm();
+    form.setActionButtonsVisible(false);
+    console.currentMode = "chipid";
+
+    chunkCall(form, "Connecting...\nA fatal error occurred: Failed to connect\n");
+    endCall(form);
+
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
+    EXPECT_EQ(statusText(form), "STOPPED");
+    EXPECT_EQ(console.currentMode, "");
+    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+}
+
+// A window whose detection chain is only counted.
+class ChainCountingForm : public TForm1 {
+public:
+    int detectAllCalls = 0;
+    void detectAll() override { ++detectAllCalls; }
+};
+
+TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
+    auto chainForm = std::make_unique<ChainCountingForm>();
+    ChainCountingForm& form = *chainForm;
+    this->form = std::move(chainForm);
+    form.setActionButtonsVisible(false);
+    console.detectActive = true;
+    console.detectStep = 1;
+    console.currentMode = "flashsize";
+
+    endCall(form);
+
+    EXPECT_EQ(console.detectStep, 2);
+    EXPECT_EQ(form.detectAllCalls, 1);
+    EXPECT_EQ(console.currentMode, "");
+    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(true, true, true, true));
+}
+
+TEST_F(ToolRunTest, ClosingTheWindowMidRunEndsTheApplicationAtOnce) {
+    installTool("write_then_wait_for_input");
+    installFile("image.bin", "firmware", QFile::ReadOwner | QFile::WriteOwner); // no message box at start-up
+    QProcess application;
+    application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
+    application.setWorkingDirectory(workFolder.path());
+    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+    application.start();
+
+    ASSERT_TRUE(application.waitForFinished(kSafetyNetMs));
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.exitCode(), 0);
+    EXPECT_EQ(application.readAllStandardOutput(), "closed during a run\n");
+}
+
+} // namespace
