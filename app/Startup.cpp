@@ -13,7 +13,6 @@ int runApplication(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashdock"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Flashdock"));
     installStartupTranslation(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock.svg")));
     installUiHandOver();

@@ -2,9 +2,16 @@
 
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
+#include "app/Rounding.h"
 #include "platform/Clicks.h"
+#include "platform/Platform.h"
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+namespace {
+constexpr int kLabelWidth = 300;
+}
+
+// A window, not a dialog, to the desktop: the default border, resizable, with minimise and maximise.
+TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
     console.Form2 = this;
     setupUi(this);
     connect(btnClose, &QPushButton::clicked, this, &TForm2::btnCloseClick);
@@ -17,8 +24,28 @@ TForm2::~TForm2() {
         console.Form2 = nullptr;
 }
 
-void TForm2::FormCreate() {}
+// Placed once: the window has no layout, so resizing it later leaves the controls where they are.
+void TForm2::FormCreate() {
+    move(centredPosition(platform().primaryScreenSize(), size()));
+    lblTitle->setText(QString::fromLocal8Bit(console.appName));
+    lblEmail->setText(QString::fromUtf8(FLASHDOCK_CONTACT_EMAIL));
+    lblEmail->resize(kLabelWidth, lblEmail->height());
+    lblTitle->resize(kLabelWidth, lblTitle->height());
+    centreHorizontally(lblEmail);
+    centreHorizontally(lblTitle);
+    centreHorizontally(btnClose);
+}
 
-void TForm2::lblEmailClick() {}
+void TForm2::centreHorizontally(QWidget* control) {
+    control->move(roundHalfToEven(width() * 0.5 - control->width() * 0.5), control->y());
+}
 
-void TForm2::btnCloseClick() { close(); }
+// Whether a mail program took the link is not checked: without one, nothing happens.
+void TForm2::lblEmailClick() {
+    platform().openUrl(QStringLiteral("mailto:") + lblEmail->text());
+}
+
+// Hidden, not destroyed, so the next "About" shows it again as the user left it.
+void TForm2::btnCloseClick() {
+    close();
+}

@@ -2,10 +2,11 @@
 
 #include "ui_Unit2.h"
 
-#include <QWidget>
+#include <QDialog>
 
-// The About window: the application's name and the maker's contact address.
-class TForm2 : public QWidget, public Ui::TForm2 {
+// The About window: the application's name and the maker's contact address. A dialog so that it can be
+// shown modally; otherwise an ordinary resizable window.
+class TForm2 : public QDialog, public Ui::TForm2 {
     Q_OBJECT
 
 public:
@@ -15,4 +16,7 @@ public:
     void FormCreate();
     void lblEmailClick();
     void btnCloseClick();
+
+private:
+    void centreHorizontally(QWidget* control);
 };

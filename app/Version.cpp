@@ -1,4 +1,54 @@
-#include "app/Unit1.h"
+#include "app/Version.h"
 
-void TForm1::versionSoft() {}
-void TForm1::btnAboutClick() {}
+#include "app/ConsoleState.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/vinfo.h"
+
+namespace {
+const QByteArray kAppName = "Flashdock";
+
+std::optional<ModuleInstance> installedVersionModule;
+
+struct TitleNumbers {
+    QByteArray build;
+    QByteArray minor;
+    QByteArray major;
+};
+
+// The numbers of the title, read from the version record; the release number is never shown.
+TitleNumbers readTitleNumbers() {
+    TVersionInfo info;
+    info.LoadFromModule(versionModule());
+    const std::array<std::uint16_t, 4>& fileVersion = info.FixedFileInfo().FileVersion;
+    TitleNumbers numbers;
+    numbers.build = QByteArray::number(fileVersion[3]);
+    numbers.minor = QByteArray::number(fileVersion[1]);
+    numbers.major = QByteArray::number(fileVersion[0]);
+    return numbers;
+}
+} // namespace
+
+ModuleInstance versionModule() {
+    return installedVersionModule.value_or(programInstance());
+}
+
+VersionModuleOverride::VersionModuleOverride(ModuleInstance replacement) : previous_(installedVersionModule) {
+    installedVersionModule = replacement;
+}
+
+VersionModuleOverride::~VersionModuleOverride() {
+    installedVersionModule = previous_;
+}
+
+void TForm1::versionSoft() {
+    const TitleNumbers numbers = readTitleNumbers();
+    const QByteArray title = kAppName + " V" + numbers.major + "." + numbers.minor + " Build " + numbers.build;
+    console.appName = kAppName;
+    console.Form1->setWindowTitle(QString::fromLocal8Bit(title));
+}
+
+void TForm1::btnAboutClick() {
+    console.Form2->setWindowTitle(console.Form1->windowTitle());
+    console.Form2->exec();
+}

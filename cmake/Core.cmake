@@ -1,5 +1,6 @@
 # The pieces that need no toolkit: the command runner with its process and thread layers.
 # Built for Linux and, by the cross build, for Windows.
+include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
 add_library(flashdock_core STATIC
     platform/Thread.cpp
     runner/CommandLine.cpp
@@ -9,6 +10,13 @@ if(WIN32)
     target_sources(flashdock_core PRIVATE platform/Process_win.cpp)
 else()
     target_sources(flashdock_core PRIVATE platform/Process_posix.cpp)
+endif()
+# The version reader and the program's own resources.
+target_sources(flashdock_core PRIVATE app/vinfo.cpp)
+if(WIN32)
+    target_sources(flashdock_core PRIVATE platform/Module_win.cpp)
+else()
+    target_sources(flashdock_core PRIVATE platform/Module_posix.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
 endif()
 target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)

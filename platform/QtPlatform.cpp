@@ -11,8 +11,9 @@
 #include <QUrl>
 
 namespace {
-// Message boxes carry the application's name as their title, as the desktop's own dialogs do.
-QString messageTitle() { return QGuiApplication::applicationDisplayName(); }
+// Message boxes carry the application's name as their title, as the desktop's own dialogs do. Not set as
+// the application's display name: Qt would append that to every window title, the version title included.
+QString messageTitle() { return QStringLiteral("Flashdock"); }
 } // namespace
 
 QSize QtPlatform::primaryScreenSize() {
