@@ -43,5 +43,9 @@ qt_add_lrelease(flashdock_app TS_FILES ${FLASHDOCK_TS_FILES} OPTIONS -idbased QM
 qt_add_resources(flashdock_app flashdock_translations PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR} FILES ${FLASHDOCK_QM_FILES})
 
 add_executable(flashdock app/main.cpp)
+if(WIN32)
+    # The version record, the manifest and the icon.
+    target_sources(flashdock PRIVATE ${FLASHDOCK_RESOURCE_SCRIPT})
+endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
