@@ -3,6 +3,7 @@
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "platform/Registry.h"
 #include "platform/Thread.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int runApplication(int argc, char** argv) {
     installStartupTranslation(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock.svg")));
     installUiHandOver();
+    const RegistryBackendOverride systemRegistryInUse(systemRegistry());
 
     TForm1 form1;
     TForm2 form2;

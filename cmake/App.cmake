@@ -14,6 +14,7 @@ add_library(flashdock_app STATIC
     console/Commands.cpp
     console/Detection.cpp
     console/Firmware.cpp
+    console/FirmwareSearch.cpp
     console/Ports.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
@@ -24,6 +25,10 @@ add_library(flashdock_app STATIC
     platform/UiHandOver_qt.cpp
     resources/flashdock.qrc
 )
+# Systems without a registry present their serial ports as its serial-device map.
+if(NOT WIN32)
+    target_sources(flashdock_app PRIVATE platform/Registry_linux.cpp)
+endif()
 set_property(TARGET flashdock_app PROPERTY AUTOUIC_OPTIONS --idbased)
 # The generated window headers are part of the windows' interface.
 target_include_directories(flashdock_app PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/flashdock_app_autogen/include)

@@ -18,6 +18,13 @@ if(WIN32)
 else()
     target_sources(flashdock_core PRIVATE platform/Module_posix.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
 endif()
+# Read-only registry access and the serial-port list read from it.
+target_sources(flashdock_core PRIVATE
+    console/PortList.cpp platform/MemoryRegistry.cpp platform/Registry.cpp platform/SerialDeviceMap.cpp)
+if(WIN32)
+    target_sources(flashdock_core PRIVATE platform/Registry_win.cpp)
+    target_link_libraries(flashdock_core PUBLIC advapi32)
+endif()
 target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(flashdock_core PUBLIC Threads::Threads)

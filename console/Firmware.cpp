@@ -1,5 +1,38 @@
+#include "app/ConsoleState.h"
+#include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/ComboBoxes.h"
+#include "console/FirmwareSearch.h"
+#include "platform/Platform.h"
 
-void TForm1::findFirmware() {}
-void TForm1::btnBrowseClick() {}
-void TForm1::btnChangeClick() {}
+#include <QDir>
+#include <QFile>
+
+#include <utility>
+
+void TForm1::findFirmware() {
+    clearItemsAndText(*cbbFirmware);
+    if (console.firmwareFolder.isEmpty())
+        console.firmwareFolder = QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+    console.firmwareList = searchFirmware(console.firmwareFolder);
+    if (console.firmwareList.isEmpty())
+        platform().showInformation(unit1::nofirmwaredetected() + ' ' + QString::fromLocal8Bit(console.firmwareFolder));
+    for (const QByteArray& image : std::as_const(console.firmwareList)) {
+        cbbFirmware->addItem(QString::fromLocal8Bit(image));
+        // The prompt matches no item: the first item added to the empty box was selected and must not stay so.
+        cbbFirmware->setCurrentIndex(-1);
+        cbbFirmware->setEditText(unit1::choosefirmware());
+    }
+}
+
+void TForm1::btnBrowseClick() {
+    findFirmware();
+}
+
+void TForm1::btnChangeClick() {
+    SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(console.firmwareFolder);
+    SelectDirectoryDialog1.Title = unit1::selectdirectory();
+    if (SelectDirectoryDialog1.Execute())
+        console.firmwareFolder = QFile::encodeName(SelectDirectoryDialog1.FileName);
+    findFirmware();
+}

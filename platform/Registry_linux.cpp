@@ -1,0 +1,41 @@
+#include "platform/Registry.h"
+#include "platform/SerialDeviceMap.h"
+
+#include <QFile>
+#include <QSerialPortInfo>
+
+// Linux has no registry. The one key the program reads, the serial-device map, is made afresh at each opening
+// from the serial ports Qt finds, then the ports the user names in FLASHDOCK_EXTRA_PORTS, such as network
+// ports (socket://host:port) that no enumeration can find.
+
+namespace {
+constexpr const char* kExtraPortsVariable = "FLASHDOCK_EXTRA_PORTS";
+
+std::vector<std::string> serialDevicePaths() {
+    std::vector<std::string> paths;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        paths.push_back(QFile::encodeName(port.systemLocation()).toStdString());
+    return paths;
+}
+
+std::vector<std::string> presentPorts() {
+    std::vector<std::string> ports = serialDevicePaths();
+    for (std::string& extra : parseExtraPorts(qgetenv(kExtraPortsVariable).toStdString()))
+        ports.push_back(std::move(extra));
+    return ports;
+}
+
+class SerialDeviceRegistry : public RegistryBackend {
+public:
+    std::unique_ptr<RegistryKey> openKey(RegistryRoot root, const std::string& path, uint32_t) override {
+        if (root != RegistryRoot::LocalMachine || path != kSerialCommKey)
+            return nullptr;
+        return std::make_unique<MemoryRegistryKey>(serialCommValues(presentPorts()));
+    }
+};
+} // namespace
+
+RegistryBackend& systemRegistry() {
+    static SerialDeviceRegistry serialDevices;
+    return serialDevices;
+}

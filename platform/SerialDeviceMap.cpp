@@ -1,0 +1,37 @@
+#include "platform/SerialDeviceMap.h"
+
+#include <sstream>
+
+namespace {
+constexpr const char* kBlanks = " \t";
+
+std::string trimmedBlanks(const std::string& text) {
+    const std::string::size_type first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+} // namespace
+
+std::string serialDeviceName(int number) {
+    return "\\Device\\Serial" + std::to_string(number);
+}
+
+std::vector<RegistryValue> serialCommValues(const std::vector<std::string>& ports) {
+    std::vector<RegistryValue> values;
+    values.reserve(ports.size());
+    for (const std::string& port : ports)
+        values.push_back({serialDeviceName(static_cast<int>(values.size())), port});
+    return values;
+}
+
+std::vector<std::string> parseExtraPorts(const std::string& setting) {
+    std::vector<std::string> ports;
+    std::istringstream entries(setting);
+    for (std::string entry; std::getline(entries, entry, ';');) {
+        std::string port = trimmedBlanks(entry);
+        if (!port.empty())
+            ports.push_back(std::move(port));
+    }
+    return ports;
+}

@@ -1,0 +1,84 @@
+#include "platform/MemoryRegistry.h"
+#include "platform/SerialDeviceMap.h"
+#include "tests/support/ComboBoxes.h"
+#include "tests/support/FormFixture.h"
+
+namespace {
+
+class PortBoxTest : public FormFixture {
+protected:
+    MemoryRegistry registry;
+    RegistryBackendOverride useRegistry{registry};
+
+    void presentPorts(const std::vector<std::string>& ports) {
+        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, serialCommValues(ports));
+    }
+};
+
+void expectNoPortChosen(const QComboBox& box) {
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.currentText(), "");
+}
+
+TEST_F(PortBoxTest, StartsWithThePortsListedAndNoneChosen) {
+    presentPorts({"COM3", "COM4"});
+    TForm1& form = createForm();
+
+    EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM3", "COM4"}));
+    expectNoPortChosen(*form.cbbPort);
+    EXPECT_FALSE(form.cbbPort->isEditable());
+}
+
+TEST_F(PortBoxTest, MissingKeyLeavesTheBoxEmptyWithoutAMessage) {
+    TForm1& form = createForm();
+
+    EXPECT_EQ(form.cbbPort->count(), 0);
+    EXPECT_EQ(form.cbbPort->currentText(), "");
+    EXPECT_TRUE(scripted.errors.isEmpty());
+    // The one message at start is the firmware catalogue's, for the empty working folder.
+    EXPECT_EQ(scripted.informations.size(), 1);
+}
+
+TEST_F(PortBoxTest, AcceptsNoTypedText) {
+    presentPorts({"COM3"});
+    TForm1& form = createForm();
+
+    typeInto(*form.cbbPort, "X9");
+
+    EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM3"}));
+    expectNoPortChosen(*form.cbbPort);
+}
+
+struct RefreshCase {
+    const char* name;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    QStringList expected;
+};
+
+void PrintTo(const RefreshCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class PortRefreshTest : public PortBoxTest, public testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(PortRefreshTest, RefillsWithNoPortChosen) {
+    presentPorts(GetParam().before);
+    TForm1& form = createForm();
+    form.cbbPort->setCurrentIndex(0);
+    presentPorts(GetParam().after);
+
+    form.bntComRefresh->click();
+
+    EXPECT_EQ(itemsOf(*form.cbbPort), GetParam().expected);
+    expectNoPortChosen(*form.cbbPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PortRefreshTest,
+                         testing::Values(RefreshCase{"SamePorts", {"COM3", "COM4"}, {"COM3", "COM4"}, {"COM3", "COM4"}},
+                                         RefreshCase{"PortAdded", {"COM3"}, {"COM3", "COM7"}, {"COM3", "COM7"}},
+                                         RefreshCase{"ChosenPortGone", {"COM3", "COM4"}, {"COM4"}, {"COM4"}},
+                                         RefreshCase{"NoneLeft", {"COM3"}, {}, {}}),
+                         testing::PrintToStringParamName());
+
+} // namespace

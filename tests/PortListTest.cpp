@@ -1,0 +1,141 @@
+#include "console/PortList.h"
+#include "platform/MemoryRegistry.h"
+#include "platform/SerialDeviceMap.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ports = std::vector<std::string>;
+
+class RegistryFixture {
+protected:
+    MemoryRegistry registry;
+    RegistryBackendOverride useRegistry{registry};
+
+    void setSerialComm(std::vector<RegistryValue> values) {
+        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, std::move(values));
+    }
+};
+
+struct PortListCase {
+    const char* name;
+    std::vector<RegistryValue> values; // in enumeration order
+    Ports expected;
+};
+
+void PrintTo(const PortListCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class PortListTest : public RegistryFixture, public testing::TestWithParam<PortListCase> {};
+
+TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
+    setSerialComm(GetParam().values);
+
+    EXPECT_EQ(listSerialPorts(), GetParam().expected);
+    EXPECT_EQ(registry.openKeys(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PortListTest,
+    testing::Values(
+        PortListCase{"EmptyKey", {}, {}},
+        PortListCase{"NoProbedName", {{"\\Device\\VCP0", "COM5"}, {"\\Device\\Serial", "COM6"}}, {}},
+        PortListCase{"OnlyNumberTwenty", {{"\\Device\\Serial20", "COM20"}}, {"COM20"}},
+        PortListCase{"OnlyNumberTwentyOne", {{"\\Device\\Serial21", "COM21"}}, {}},
+        PortListCase{"LeadingZeroIsNotProbed", {{"\\Device\\Serial01", "COM1"}}, {}},
+        PortListCase{"ZeroAndAnotherNameInEnumerationOrder",
+                     {{"\\Device\\VCP0", "COM7"}, {"\\Device\\Serial0", "COM1"}},
+                     {"COM7", "COM1"}},
+        PortListCase{
+            "EqualDataTwice", {{"\\Device\\Serial0", "COM3"}, {"\\Device\\Serial1", "COM3"}}, {"COM3", "COM3"}},
+        PortListCase{"ValueWithoutStringIsSkipped",
+                     {{"\\Device\\Serial0", std::nullopt}, {"\\Device\\Serial1", "COM4"}, {"Other", std::nullopt}},
+                     {"COM4"}}),
+    testing::PrintToStringParamName());
+
+class PortListSourceTest : public RegistryFixture, public testing::Test {};
+
+TEST_F(PortListSourceTest, MissingKeyGivesEmptyList) {
+    registry.setKey(RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", {{"\\Device\\Serial0", "COM1"}});
+
+    EXPECT_EQ(listSerialPorts(), Ports{});
+}
+
+TEST_F(PortListSourceTest, DeviceMapOfASystemWithoutRegistryListsEveryPortInOrder) {
+    Ports ports;
+    for (int number = 0; number < 24; ++number) // beyond the probed numbers
+        ports.push_back("/dev/ttyUSB" + std::to_string(number));
+    ports.push_back("socket://127.0.0.1:5555");
+    setSerialComm(serialCommValues(ports));
+
+    EXPECT_EQ(listSerialPorts(), ports);
+}
+
+struct ExtraPortsCase {
+    const char* name;
+    std::string setting;
+    Ports expected;
+};
+
+void PrintTo(const ExtraPortsCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class ExtraPortsTest : public testing::TestWithParam<ExtraPortsCase> {};
+
+TEST_P(ExtraPortsTest, SplitsAtSemicolonsTrimsAndSkipsEmptyEntries) {
+    EXPECT_EQ(parseExtraPorts(GetParam().setting), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ExtraPortsTest,
+    testing::Values(ExtraPortsCase{"Unset", "", {}}, ExtraPortsCase{"OnlySeparatorsAndBlanks", " ; ;\t;", {}},
+                    ExtraPortsCase{"KeepsOrder", "socket://127.0.0.1:5555;SIM1", {"socket://127.0.0.1:5555", "SIM1"}},
+                    ExtraPortsCase{"TrimsBlanksAroundEntries",
+                                   "  rfc2217://host:4000 \t;\tSIM1  ",
+                                   {"rfc2217://host:4000", "SIM1"}},
+                    ExtraPortsCase{"SkipsEmptyEntries", ";a;;b;", {"a", "b"}},
+                    ExtraPortsCase{"KeepsBlanksInsideAnEntry", "my port", {"my port"}}),
+    testing::PrintToStringParamName());
+
+// Sets an environment variable for one test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (wasSet_)
+            qputenv(name_, previous_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray previous_;
+};
+
+// The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
+TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
+    const ScopedVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
+    const RegistryBackendOverride useSystem(systemRegistry());
+
+    const Ports ports = listSerialPorts();
+
+    ASSERT_GE(ports.size(), 2u);
+    EXPECT_EQ(Ports(ports.end() - 2, ports.end()), (Ports{"socket://127.0.0.1:5555", "SIM1"}));
+    for (auto device = ports.begin(); device != ports.end() - 2; ++device)
+        EXPECT_EQ(device->rfind("/dev/", 0), 0u) << *device;
+}
+
+} // namespace
