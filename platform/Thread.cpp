@@ -58,12 +58,11 @@ void TThread::Synchronize(const std::function<void()>& method) {
         waitForEver(lock, queue.handedBack);
     HandOver handOver{&method, nullptr};
     queue.pending.push_back(&handOver);
-    const std::function<void()> wake = queue.wake;
     queue.queued.notify_one();
-    lock.unlock();
-    if (wake)
-        wake();
-    lock.lock();
+    // Woken under the lock, so that once closeUiHandOver has returned no worker reaches the event loop,
+    // which goes away with the application.
+    if (queue.wake)
+        queue.wake();
     queue.handedBack.wait(lock, [&handOver] { return handOver.done; });
     if (handOver.error)
         std::rethrow_exception(handOver.error);
