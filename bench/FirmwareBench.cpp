@@ -42,7 +42,7 @@ BENCHMARK(BM_FindFirmwareInLargeFolder)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Widgets without a display; the texts as at start-up, since the box fill reads its prompt text.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
