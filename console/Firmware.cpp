@@ -19,8 +19,10 @@ void TForm1::findFirmware() {
         platform().showInformation(unit1::nofirmwaredetected() + ' ' + QString::fromLocal8Bit(console.firmwareFolder));
     for (const QByteArray& image : std::as_const(console.firmwareList)) {
         cbbFirmware->addItem(QString::fromLocal8Bit(image));
-        // The prompt matches no item: the first item added to the empty box was selected and must not stay so.
-        cbbFirmware->setCurrentIndex(-1);
+        // The first item added to the empty box selects itself, and the prompt must match no item. Deselecting
+        // rewrites the text as well, which a folder of thousands of images feels, so it is done only then.
+        if (cbbFirmware->currentIndex() != -1)
+            cbbFirmware->setCurrentIndex(-1);
         cbbFirmware->setEditText(unit1::choosefirmware());
     }
 }
