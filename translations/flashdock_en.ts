@@ -86,7 +86,9 @@
         <source>Flash ESP
 
 Be careful to select a com port and a firmware</source>
-        <translation>Flash ESP&#xd;&#xa;&#xd;&#xa;Be careful to select a com port and a firmware</translation>
+        <translation>Flash ESP<byte value="xd"/>
+<byte value="xd"/>
+Be careful to select a com port and a firmware</translation>
     </message>
     <message id="form1.Label1.caption">
         <source>Serial Port</source>
@@ -133,7 +135,10 @@ Be careful to select a com port and a firmware</source>
 
 Be careful, when the erase start, it&apos;s not possible to stop.
 You loose all data on ESP.</source>
-        <translation>Erase the ESP&#xd;&#xa;&#xd;&#xa;Be careful, when the erase start, it's not possible to stop.&#xd;&#xa;You loose all data on ESP.</translation>
+        <translation>Erase the ESP<byte value="xd"/>
+<byte value="xd"/>
+Be careful, when the erase start, it&apos;s not possible to stop.<byte value="xd"/>
+You loose all data on ESP.</translation>
     </message>
     <message id="form1.btnChange.caption">
         <source>Folder Firmware</source>
@@ -143,7 +148,9 @@ You loose all data on ESP.</source>
         <source>Choose a directory with firmware
 
 All firmware must have a &quot;.bin&quot; extension</source>
-        <translation>Choose a directory with firmware&#xd;&#xa;&#xd;&#xa;All firmware must have a ".bin" extension</translation>
+        <translation>Choose a directory with firmware<byte value="xd"/>
+<byte value="xd"/>
+All firmware must have a &quot;.bin&quot; extension</translation>
     </message>
     <message id="form1.Label6.caption">
         <source>Label6</source>
@@ -197,6 +204,86 @@ All firmware must have a &quot;.bin&quot; extension</source>
         <source>About</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="form1.btnBrowse.accessibleName">
+        <source>Refresh firmware list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbFirmware.accessibleName">
+        <source>Firmware image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnStart.accessibleName">
+        <source>Flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbPort.accessibleName">
+        <source>Serial port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntDetect.accessibleName">
+        <source>Detect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbFlashMode.accessibleName">
+        <source>Flash mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbFlashSize.accessibleName">
+        <source>Flash size in MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.memLog.accessibleName">
+        <source>Tool log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblStatut.accessibleDescription">
+        <source>Tool status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMac.accessibleName">
+        <source>Read MAC address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChio.accessibleName">
+        <source>Read chip ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbFrequency.accessibleName">
+        <source>Flash frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnErase.accessibleName">
+        <source>Erase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChange.accessibleName">
+        <source>Choose firmware folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.prgAvance.accessibleName">
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntComRefresh.accessibleName">
+        <source>Refresh serial ports</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnAutoFlashSize.accessibleName">
+        <source>Detect flash size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.GroupBox1.accessibleName">
+        <source>Chip information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnBackup.accessibleName">
+        <source>Backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnAbout.accessibleName">
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -214,6 +301,14 @@ All firmware must have a &quot;.bin&quot; extension</source>
     </message>
     <message id="form2.lblEmail.caption">
         <source>lblEmail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form2.btnClose.accessibleName">
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form2.lblEmail.accessibleDescription">
+        <source>Click to write a mail</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

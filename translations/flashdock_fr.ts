@@ -29,7 +29,7 @@
     </message>
     <message id="unit1.eraseesp">
         <source>Erase ESP</source>
-        <translation>Effacer l'ESP</translation>
+        <translation>Effacer l&apos;ESP</translation>
     </message>
     <message id="unit1.chooseoption">
         <source>Please choose a firmware or an option</source>
@@ -86,7 +86,9 @@
         <source>Flash ESP
 
 Be careful to select a com port and a firmware</source>
-        <translation>Flasher l'ESP&#xd;&#xa;&#xd;&#xa;Veillez à choisir un port com et un firmware</translation>
+        <translation>Flasher l&apos;ESP<byte value="xd"/>
+<byte value="xd"/>
+Veillez à choisir un port com et un firmware</translation>
     </message>
     <message id="form1.Label1.caption">
         <source>Serial Port</source>
@@ -98,7 +100,7 @@ Be careful to select a com port and a firmware</source>
     </message>
     <message id="form1.bntDetect.hint">
         <source>Detect Mac address, Ram and ID of the chip</source>
-        <translation>Détecter l'adresse Mac, la mémoire et l'ID de la puce</translation>
+        <translation>Détecter l&apos;adresse Mac, la mémoire et l&apos;ID de la puce</translation>
     </message>
     <message id="form1.Label2.caption">
         <source>Flash Mode (default:dio)</source>
@@ -133,7 +135,10 @@ Be careful to select a com port and a firmware</source>
 
 Be careful, when the erase start, it&apos;s not possible to stop.
 You loose all data on ESP.</source>
-        <translation>Effacer l'ESP&#xd;&#xa;&#xd;&#xa;Attention, une fois l'effacement lancé, il est impossible de l'arrêter.&#xd;&#xa;Toutes les données de l'ESP seront perdues.</translation>
+        <translation>Effacer l&apos;ESP<byte value="xd"/>
+<byte value="xd"/>
+Attention, une fois l&apos;effacement lancé, il est impossible de l&apos;arrêter.<byte value="xd"/>
+Toutes les données de l&apos;ESP seront perdues.</translation>
     </message>
     <message id="form1.btnChange.caption">
         <source>Folder Firmware</source>
@@ -143,7 +148,9 @@ You loose all data on ESP.</source>
         <source>Choose a directory with firmware
 
 All firmware must have a &quot;.bin&quot; extension</source>
-        <translation>Choisir un dossier de firmwares&#xd;&#xa;&#xd;&#xa;Tous les firmwares doivent avoir l'extension ".bin"</translation>
+        <translation>Choisir un dossier de firmwares<byte value="xd"/>
+<byte value="xd"/>
+Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
     </message>
     <message id="form1.Label6.caption">
         <source>Label6</source>
@@ -197,6 +204,86 @@ All firmware must have a &quot;.bin&quot; extension</source>
         <source>About</source>
         <translation>À propos</translation>
     </message>
+    <message id="form1.btnBrowse.accessibleName">
+        <source>Refresh firmware list</source>
+        <translation>Actualiser la liste des firmwares</translation>
+    </message>
+    <message id="form1.cbbFirmware.accessibleName">
+        <source>Firmware image</source>
+        <translation>Image du firmware</translation>
+    </message>
+    <message id="form1.btnStart.accessibleName">
+        <source>Flash</source>
+        <translation>Flasher</translation>
+    </message>
+    <message id="form1.cbbPort.accessibleName">
+        <source>Serial port</source>
+        <translation>Port série</translation>
+    </message>
+    <message id="form1.bntDetect.accessibleName">
+        <source>Detect</source>
+        <translation>Détecter</translation>
+    </message>
+    <message id="form1.cbbFlashMode.accessibleName">
+        <source>Flash mode</source>
+        <translation>Mode flash</translation>
+    </message>
+    <message id="form1.cbbFlashSize.accessibleName">
+        <source>Flash size in MB</source>
+        <translation>Taille flash en Mo</translation>
+    </message>
+    <message id="form1.memLog.accessibleName">
+        <source>Tool log</source>
+        <translation>Journal de l&apos;outil</translation>
+    </message>
+    <message id="form1.lblStatut.accessibleDescription">
+        <source>Tool status</source>
+        <translation>État de l&apos;outil</translation>
+    </message>
+    <message id="form1.btnMac.accessibleName">
+        <source>Read MAC address</source>
+        <translation>Lire l&apos;adresse MAC</translation>
+    </message>
+    <message id="form1.btnChio.accessibleName">
+        <source>Read chip ID</source>
+        <translation>Lire l&apos;ID de la puce</translation>
+    </message>
+    <message id="form1.cbbFrequency.accessibleName">
+        <source>Flash frequency</source>
+        <translation>Fréquence flash</translation>
+    </message>
+    <message id="form1.btnErase.accessibleName">
+        <source>Erase</source>
+        <translation>Effacer</translation>
+    </message>
+    <message id="form1.btnChange.accessibleName">
+        <source>Choose firmware folder</source>
+        <translation>Choisir le dossier des firmwares</translation>
+    </message>
+    <message id="form1.prgAvance.accessibleName">
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message id="form1.bntComRefresh.accessibleName">
+        <source>Refresh serial ports</source>
+        <translation>Actualiser les ports série</translation>
+    </message>
+    <message id="form1.btnAutoFlashSize.accessibleName">
+        <source>Detect flash size</source>
+        <translation>Détecter la taille flash</translation>
+    </message>
+    <message id="form1.GroupBox1.accessibleName">
+        <source>Chip information</source>
+        <translation>Informations sur la puce</translation>
+    </message>
+    <message id="form1.btnBackup.accessibleName">
+        <source>Backup</source>
+        <translation>Sauvegarder</translation>
+    </message>
+    <message id="form1.btnAbout.accessibleName">
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -215,6 +302,14 @@ All firmware must have a &quot;.bin&quot; extension</source>
     <message id="form2.lblEmail.caption">
         <source>lblEmail</source>
         <translation>lblEmail</translation>
+    </message>
+    <message id="form2.btnClose.accessibleName">
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message id="form2.lblEmail.accessibleDescription">
+        <source>Click to write a mail</source>
+        <translation>Cliquer pour écrire un courriel</translation>
     </message>
 </context>
 </TS>
