@@ -34,8 +34,10 @@ public:
     TStartErrorEvent OnStartError;
 
     // Starts the child; with `wait`, reads its output until it has ended and returns its exit status.
-    // Every chunk is copied to `output` when one is given. An error raised by a handler does not stop the
-    // run: it still ends with its one count-0 call, and the first such error is raised afterwards.
+    // Every chunk is copied to `output` when one is given. A child that cannot be started gets OnStartError,
+    // then the count-0 call, and kNotStarted; without `wait` its EProcessStartError is raised instead. An
+    // error raised by a handler does not stop the run: it still ends with its one count-0 call, and the
+    // first such error is raised afterwards.
     int32_t Run(std::ostream* output, bool wait);
 
     // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.
