@@ -54,3 +54,11 @@ if(WIN32)
 endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
+
+# Installed where a Linux desktop looks: the program, its catalogues (embedded as well; installed ones may add
+# languages), its menu entry and its icon.
+include(GNUInstallDirs)
+install(TARGETS flashdock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${FLASHDOCK_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/flashdock/translations)
+install(FILES resources/flashdock.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/flashdock.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

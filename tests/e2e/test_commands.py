@@ -1,0 +1,131 @@
+"""Flash, Erase and Backup, from the checks of the user's choices to the finished run."""
+
+import pytest
+
+from conftest import PORT, SAMPLE_IMAGE, SAMPLE_IMAGE_SIZE, sample_image_bytes
+from driver import wait_for
+
+ERASED = b"\xff"
+
+
+def assert_idle_and_untouched(window):
+    assert (window.status(), window.progress(), window.log()) == ("STOPPED", 0, "")
+    assert window.shows_action_buttons()
+
+
+def choose(window, workdir, choices):
+    if "port" in choices:
+        window.choose_port(PORT)
+    if "image" in choices:
+        window.choose_firmware(workdir / SAMPLE_IMAGE)
+    if "size" in choices:
+        window.choose_flash_size("1")
+
+
+@pytest.mark.parametrize("button, choices, refusal", [
+    ("Flash", (), "Please choose a firmware or an option"),
+    ("Flash", ("port",), "Please choose a firmware or an option"),
+    ("Flash", ("image",), "Please choose a firmware or an option"),
+    ("Erase", ("image",), "Choose a com port"),
+    ("Backup", ("image", "size"), "Choose a com port"),
+    ("Backup", ("port",), "Choose ram size"),
+    ("Detect", ("image",), "Choose a com port"),
+])
+def test_command_refuses_to_start_without_its_choices(start, workdir, button, choices, refusal):
+    app = start()
+    window = app.main_window()
+    choose(window, workdir, choices)
+    window.press(button)
+
+    message = app.message()
+    assert message.text == refusal
+    message.answer("OK")
+    assert_idle_and_untouched(window)
+
+
+@pytest.mark.parametrize("button, answers", [("Flash", ()), ("Erase", ("Yes",)), ("Detect", ())])
+def test_missing_tool_is_reported_and_nothing_runs(start, workdir, button, answers):
+    (workdir / "esptool.exe").unlink()
+    app = start()
+    window = app.main_window()
+    choose(window, workdir, ("port", "image"))
+    window.press(button)
+    for answer in answers:
+        app.message().answer(answer)
+
+    message = app.message()
+    assert message.text == "Esptool not available"
+    message.answer("OK")
+    assert_idle_and_untouched(window)
+
+
+def test_erase_runs_only_after_yes(start):
+    app = start(real_speed=True)
+    window = app.main_window()
+    window.choose_port(PORT)
+
+    window.press("Erase")
+    question = app.message()
+    assert (question.title, question.text) == ("Erase ESP", "Are you sure ?")
+    question.answer("No")
+    cancelled = app.message()
+    assert cancelled.text == "Erase Canceled"
+    cancelled.answer("OK")
+    assert_idle_and_untouched(window)
+
+    window.press("Erase")
+    app.message().answer("Yes")
+    wait_for("the erase to run", lambda: window.status() == "RUNNING" and window.hides_action_buttons())
+    wait_for("the erase to end", lambda: window.status() == "STOPPED" and window.shows_action_buttons())
+    assert "Chip erase completed successfully" in window.log()
+    assert window.progress() == 100
+
+
+def flash_watching_progress(window, screenshot_in_progress):
+    """Presses Flash and follows the run to its end; returns the progress values seen while it ran."""
+    window.press("Flash")
+    wait_for("the flash to start", lambda: window.status() == "RUNNING")
+    seen = []
+    while window.status() == "RUNNING":
+        seen.append(window.progress())
+        if 0 < seen[-1] < 100:
+            screenshot_in_progress()
+        wait_for("progress or the end of the flash",
+                 lambda: window.status() != "RUNNING" or window.progress() != seen[-1])
+    return seen
+
+
+def backup_to_default_file(app, window, workdir):
+    window.press("Backup")
+    dialog = app.window_titled("Save firmware ...")
+    dialog.press("Save")
+    wait_for("the backup to end", lambda: window.status() == "STOPPED" and "Read " in window.log())
+    return workdir / "backup.bin"
+
+
+def test_flash_shows_progress_and_a_backup_reads_the_flashed_bytes_back(start, workdir, screenshot):
+    app = start(real_speed=True)
+    window = app.main_window()
+    choose(window, workdir, ("port", "image", "size"))
+    taken = []
+
+    def screenshot_once():
+        if not taken:
+            screenshot(app, "flashing")
+            taken.append(True)
+
+    seen = flash_watching_progress(window, screenshot_once)
+    assert any(0 < value < 100 for value in seen), f"the progress bar never moved: {seen}"
+    assert (window.status(), window.progress()) == ("STOPPED", 100)
+    assert f"Wrote {SAMPLE_IMAGE_SIZE} bytes at 0x00000000" in window.log()
+    assert window.shows_action_buttons()
+    app.close()
+
+    # A backup at full serial speed would take minutes: the chip keeps its flash from one program to the next.
+    app = start()
+    window = app.main_window()
+    choose(window, workdir, ("port", "size"))
+    backup = backup_to_default_file(app, window, workdir).read_bytes()
+    assert len(backup) == 0x100000
+    assert backup[:SAMPLE_IMAGE_SIZE] == sample_image_bytes()
+    assert backup[SAMPLE_IMAGE_SIZE:] == ERASED * (len(backup) - SAMPLE_IMAGE_SIZE)

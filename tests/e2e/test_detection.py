@@ -1,0 +1,52 @@
+"""Detect: the chain of three tool runs fills the ChipInfo group, whose values a click copies."""
+
+import pytest
+
+from conftest import PORT
+from driver import clipboard_text, click, wait_for
+
+
+def simulated_chip(chips):
+    """The identity that the simulated tool gave the chip behind the port, as it stores it."""
+    (chip_file,) = chips.glob("*/chip.txt")
+    settings = dict(line.split("=", 1) for line in chip_file.read_text().splitlines() if "=" in line)
+    mac = settings["mac"]
+    return {"mac": mac, "size": settings["flash_size_mb"], "chip id": "0x00" + mac.replace(":", "")[6:]}
+
+
+def detect(window):
+    """Presses Detect and follows the chain; the action buttons must stay hidden until its last run ends."""
+    window.press("Detect")
+    wait_for("the detection to start", window.hides_action_buttons)
+    wait_for("the chip ID or the buttons",
+             lambda: window.chip_labels()[2].name != "Chip ID :" or window.shows_action_buttons())
+    assert window.chip_labels()[2].name != "Chip ID :", "the buttons came back before the chain's last run"
+    wait_for("the end of the chain", lambda: window.status() == "STOPPED" and window.shows_action_buttons())
+
+
+@pytest.fixture
+def detected(start, chips, screenshot):
+    app = start(real_speed=True)
+    window = app.main_window()
+    window.choose_port(PORT)
+    detect(window)
+    screenshot(app, "detected")
+    return app, window, simulated_chip(chips)
+
+
+def test_detect_shows_the_chip_facts_and_selects_the_flash_size(detected):
+    _, window, chip = detected
+    assert [label.name for label in window.chip_labels()] == [
+        f"Mac Address : {chip['mac']}", f"Flash Size : {chip['size']}MB", f"Chip ID : {chip['chip id']}"]
+    assert window.combo_box("Flash Size").name == chip["size"]
+    assert (window.status(), window.progress(), window.log()) == ("STOPPED", 100, "")
+
+
+def test_click_on_a_chip_fact_copies_its_value(detected):
+    app, window, chip = detected
+    for label, value in zip(window.chip_labels(), (chip["mac"], chip["size"] + "MB", chip["chip id"])):
+        click(label)
+        message = app.message()
+        assert message.text == "Copied...:" + value
+        assert clipboard_text() == value
+        message.answer("OK")
