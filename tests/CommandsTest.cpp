@@ -1,0 +1,328 @@
+#include "tests/support/HelperPrograms.h"
+#include "tests/support/RunFixture.h"
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+// The commands of the main window with a tool that prints its arguments one per line, so the log of a
+// run is its argument list.
+class CommandsTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        presentPorts({"COM3", "my port"});
+    }
+
+    TForm1& createFormWithTool() {
+        installTool(helperProgram("print_args"));
+        return createShownForm();
+    }
+
+    static void pick(QComboBox* box, const QString& text) {
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+    }
+
+    // The image named `fileName`, chosen in the firmware box after a refresh of the list.
+    void pickImage(const QString& fileName) {
+        form->btnBrowseClick();
+        pick(form->cbbFirmware, QDir::current().absoluteFilePath(fileName));
+    }
+
+    QByteArrayList argumentsOfTheRun() {
+        EXPECT_TRUE(waitForRunEnd());
+        return console.outputLines;
+    }
+
+    QByteArray inWorkFolder(const QString& fileName) const {
+        return QDir(workFolder.path()).absoluteFilePath(fileName).toLocal8Bit();
+    }
+
+    // Nothing happened but the one message: no run, the mode as it was.
+    void expectRefusedWith(const QString& message) {
+        EXPECT_THAT(scripted.informations, ElementsAre(message));
+        EXPECT_TRUE(noRunStarted());
+        EXPECT_EQ(console.currentMode, "previous");
+    }
+};
+
+struct FlashRefusal {
+    const char* name;
+    bool withImage;
+    bool imagePicked;
+    bool portPicked;
+};
+
+void PrintTo(const FlashRefusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+class FlashRefusalTest : public CommandsTest, public testing::WithParamInterface<FlashRefusal> {};
+
+TEST_P(FlashRefusalTest, RefusesWithItsGeneralMessage) {
+    if (GetParam().withImage)
+        writeFile("image.bin", "firmware");
+    TForm1& form = createFormWithTool();
+    if (GetParam().imagePicked)
+        pickImage("image.bin");
+    if (GetParam().portPicked)
+        pick(form.cbbPort, "COM3");
+    console.currentMode = "previous";
+
+    form.btnStartClick();
+
+    expectRefusedWith("Please choose a firmware or an option");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FlashRefusalTest,
+                         testing::Values(FlashRefusal{"no image in the folder", false, false, true},
+                                         FlashRefusal{"image listed but none picked", true, false, true},
+                                         FlashRefusal{"no port", true, true, false}));
+
+struct FlashOptions {
+    const char* name;
+    QString size; // empty: none chosen
+    QString mode; // empty: the default
+    QString frequency;
+    QByteArray sizeArgument;
+    QByteArray modeArgument;
+    QByteArray frequencyArgument;
+};
+
+void PrintTo(const FlashOptions& options, std::ostream* out) {
+    *out << options.name;
+}
+
+class FlashArgumentsTest : public CommandsTest, public testing::WithParamInterface<FlashOptions> {};
+
+TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
+    const FlashOptions& options = GetParam();
+    const QString image = QStringLiteral("my \"v2\" fw.bin"); // blanks and quotes stay one argument
+    writeFile("other.bin", "other");
+    writeFile(image, "firmware");
+    TForm1& form = createFormWithTool();
+    pickImage(image);
+    pick(form.cbbPort, "my port");
+    if (!options.size.isEmpty())
+        pick(form.cbbFlashSize, options.size);
+    if (!options.mode.isEmpty())
+        pick(form.cbbFlashMode, options.mode);
+    if (!options.frequency.isEmpty())
+        pick(form.cbbFrequency, options.frequency);
+
+    form.btnStartClick();
+
+    EXPECT_EQ(console.currentMode, "flash");
+    EXPECT_THAT(argumentsOfTheRun(),
+                ElementsAre("--baud", "115200", "--port", "my port", "write_flash", "--flash_mode",
+                            options.modeArgument, "--flash_size", options.sizeArgument, "--flash_freq",
+                            options.frequencyArgument, "0x0", inWorkFolder(image)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, FlashArgumentsTest,
+                         testing::Values(FlashOptions{"defaults and no size", "", "", "", "MB", "dio", "keep"},
+                                         FlashOptions{"all chosen", "4", "qio", "80m", "4MB", "qio", "80m"}));
+
+TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
+    TForm1& form = createFormWithTool();
+    console.currentMode = "previous";
+
+    form.btnEraseClick();
+
+    expectRefusedWith("Choose a com port");
+    EXPECT_THAT(scripted.questions, IsEmpty());
+}
+
+TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    for (const std::optional<int> answer : {std::optional<int>(7), std::optional<int>(2), std::optional<int>()}) {
+        SCOPED_TRACE(answer.value_or(-1));
+        scripted.informations.clear();
+        scripted.questions.clear();
+        if (answer)
+            scripted.questionAnswers.push_back(*answer);
+        console.currentMode = "previous";
+
+        form.btnEraseClick();
+
+        expectRefusedWith("Erase Canceled");
+        ASSERT_EQ(scripted.questions.size(), 1u);
+        const ScriptedPlatform::Question& question = scripted.questions.front();
+        EXPECT_EQ(question.caption, "Erase ESP");
+        EXPECT_EQ(question.message, "Are you sure ?");
+        ASSERT_EQ(question.buttons.size(), 2u);
+        EXPECT_EQ(question.buttons[0].result, 6);
+        EXPECT_EQ(question.buttons[0].caption, "Yes");
+        EXPECT_EQ(question.buttons[1].result, 7);
+        EXPECT_EQ(question.buttons[1].caption, "No");
+        EXPECT_EQ(question.defaultResult, 6);
+    }
+}
+
+TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "my port");
+    scripted.questionAnswers = {6};
+
+    form.btnEraseClick();
+
+    EXPECT_EQ(console.currentMode, "erase");
+    EXPECT_THAT(argumentsOfTheRun(), ElementsAre("--port", "my port", "erase_flash"));
+    EXPECT_THAT(scripted.informations, IsEmpty());
+}
+
+TEST_F(CommandsTest, BackupChecksThePortFirstThenTheSize) {
+    TForm1& form = createFormWithTool();
+    console.currentMode = "previous";
+
+    form.btnBackupClick();
+    expectRefusedWith("Choose a com port");
+
+    scripted.informations.clear();
+    pick(form.cbbPort, "COM3");
+    form.btnBackupClick();
+    expectRefusedWith("Choose ram size");
+    EXPECT_THAT(scripted.saveRequests, IsEmpty());
+}
+
+struct BackupSize {
+    QString size;
+    QByteArray length;
+};
+
+TEST_F(CommandsTest, BackupReadsTheWholeFlashOfTheChosenSizeIntoTheChosenFile) {
+    const std::vector<BackupSize> sizes = {{"1", "0x100000"}, {"2", "0x200000"}, {"4", "0x400000"}, {"8", "0x800000"}};
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "my port");
+    for (const BackupSize& size : sizes) {
+        SCOPED_TRACE(size.size.toStdString());
+        pick(form.cbbFlashSize, size.size);
+        const QByteArray path = inWorkFolder("saved \"" + size.size + "\" copy.bin");
+        scripted.saveAnswers = {QString::fromLocal8Bit(path)};
+
+        form.btnBackupClick();
+
+        EXPECT_EQ(console.currentMode, "backup");
+        EXPECT_THAT(argumentsOfTheRun(),
+                    ElementsAre("--baud", "115200", "--port", "my port", "read_flash", "0x0", size.length, path));
+        EXPECT_THAT(scripted.questions, IsEmpty()); // a new file asks nothing
+    }
+}
+
+TEST_F(CommandsTest, BackupDialogStartsAfreshAtEveryPress) {
+    QDir().mkdir("elsewhere");
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    pick(form.cbbFlashSize, "1");
+
+    scripted.saveAnswers = {QDir::current().absoluteFilePath("elsewhere/other.bin")};
+    form.btnBackupClick();
+    ASSERT_TRUE(waitForRunEnd());
+    form.btnBackupClick(); // cancelled
+
+    ASSERT_EQ(scripted.saveRequests.size(), 2u);
+    for (const SaveDialogRequest& request : scripted.saveRequests) {
+        EXPECT_EQ(request.initialDir, QDir::currentPath());
+        EXPECT_EQ(request.fileName, "backup.bin");
+        EXPECT_EQ(request.defaultExt, ".bin");
+        EXPECT_EQ(request.filter, "bin files (*.bin)");
+        EXPECT_EQ(request.title, "Save firmware ...");
+    }
+    EXPECT_EQ(form.SaveDialog1.Filter, "bin files|*.bin");
+    EXPECT_EQ(form.SaveDialog1.DefaultExt(), ".bin");
+}
+
+TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
+    writeFile("existing.bin", "keep me");
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    pick(form.cbbFlashSize, "4");
+    console.currentMode = "previous";
+
+    form.btnBackupClick(); // the save dialog cancelled
+    scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
+    scripted.questionAnswers = {7};
+    form.btnBackupClick();
+
+    EXPECT_THAT(scripted.informations, IsEmpty());
+    EXPECT_TRUE(noRunStarted());
+    EXPECT_EQ(console.currentMode, "previous");
+    ASSERT_EQ(scripted.questions.size(), 1u);
+    EXPECT_EQ(scripted.questions[0].caption, "Overwrite file");
+    EXPECT_EQ(scripted.questions[0].message, "Are you sure ?");
+    EXPECT_EQ(readFile("existing.bin"), "keep me");
+}
+
+TEST_F(CommandsTest, BackupAllowedToReplaceHandsTheFileToTheTool) {
+    writeFile("existing.bin", "old backup");
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    pick(form.cbbFlashSize, "4");
+    scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
+    scripted.questionAnswers = {6};
+
+    form.btnBackupClick();
+
+    EXPECT_THAT(argumentsOfTheRun(), testing::Contains(inWorkFolder("existing.bin")));
+    EXPECT_EQ(readFile("existing.bin"), "old backup"); // the command itself leaves the file to the tool
+}
+
+// The same commands against the simulated chip: the bytes really go there and come back.
+class CommandsOnSimulatedChipTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        presentPorts({"SIM0"});
+        installSimulatedTool();
+    }
+
+    void backUpOneMegabyteTo(const QString& fileName) {
+        form->cbbFlashSize->setCurrentIndex(form->cbbFlashSize->findText("1"));
+        scripted.saveAnswers = {QDir::current().absoluteFilePath(fileName)};
+        scripted.questionAnswers = {6}; // replace an earlier backup
+        form->btnBackupClick();
+        ASSERT_TRUE(waitForRunEnd());
+    }
+};
+
+QByteArray patternedImage(int size) {
+    QByteArray image(size, '\0');
+    for (int i = 0; i < size; ++i)
+        image[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    return image;
+}
+
+TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeavesOnlyOnes) {
+    const QByteArray image = patternedImage(64 * 1024 + 100);
+    writeFile("app.bin", image);
+    TForm1& form = createShownForm();
+    form.cbbPort->setCurrentIndex(0);
+    form.cbbFirmware->setCurrentIndex(0);
+    form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText("4"));
+
+    form.btnStartClick();
+    ASSERT_TRUE(waitForRunEnd());
+    backUpOneMegabyteTo("backup.bin");
+
+    const QByteArray backup = readFile("backup.bin");
+    ASSERT_EQ(backup.size(), 1024 * 1024);
+    EXPECT_EQ(backup.left(image.size()), image);
+
+    scripted.questionAnswers = {6};
+    form.btnEraseClick();
+    ASSERT_TRUE(waitForRunEnd());
+    backUpOneMegabyteTo("backup.bin");
+
+    EXPECT_EQ(readFile("backup.bin"), QByteArray(1024 * 1024, '\xFF'));
+    EXPECT_THAT(scripted.informations, IsEmpty());
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "tests/support/HelperPrograms.h"
+#include "tests/support/RunFixture.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::MatchesRegex;
+
+// Counts how often a widget is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+class DetectionTest : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        presentPorts({"COM3", "SIM0"});
+    }
+
+    // A tool that writes down each run's arguments.
+    TForm1& createRecordingForm() {
+        installTool(helperProgram("record_args"));
+        return createShownForm();
+    }
+
+    TForm1& createSimulatedChipForm() {
+        installSimulatedTool();
+        return createShownForm();
+    }
+
+    static void choosePort(TForm1& form, const QString& port) {
+        form.cbbPort->setCurrentIndex(form.cbbPort->findText(port));
+    }
+
+    static QByteArrayList recordedRuns() {
+        QByteArrayList runs = readFile("runs.log").split('\n');
+        runs.removeAll(QByteArray());
+        return runs;
+    }
+
+    // A press and release of the left button in the middle of `widget`, as a user's click.
+    static void click(QWidget* widget) {
+        const QPointF centre = QRectF(widget->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+    }
+};
+
+TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
+    TForm1& form = createRecordingForm();
+    choosePort(form, "COM3");
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_THAT(recordedRuns(),
+                ElementsAre("--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
+                            "--port COM3 --after no_reset chip_id"));
+    EXPECT_EQ(console.detectStep, 3);
+}
+
+TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
+    TForm1& form = createSimulatedChipForm();
+    choosePort(form, "SIM0");
+    ShowCounter startShown(form.btnStart);
+
+    form.bntDetectClick();
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_EQ(startShown.shows, 1); // only at the close of the chain
+    EXPECT_THAT(form.lblMacAddress->text().toStdString(),
+                MatchesRegex("Mac Address : [0-9a-f][0-9a-f](:[0-9a-f][0-9a-f]){5}"));
+    EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : 4MB");
+    EXPECT_THAT(form.lblChipid->text().toStdString(), MatchesRegex("Chip ID : 0x[0-9a-f]{8}"));
+    EXPECT_EQ(form.cbbFlashSize->currentText(), "4");
+    EXPECT_EQ(form.memLog->toPlainText(), "");
+    EXPECT_EQ(form.lblStatut->text(), "STOPPED");
+    EXPECT_THAT(scripted.informations, IsEmpty());
+}
+
+TEST_F(DetectionTest, ClickOnAValueCopiesWhatFollowsItsCaption) {
+    TForm1& form = createSimulatedChipForm();
+    choosePort(form, "SIM0");
+    const std::vector<QLabel*> labels = {form.lblMacAddress, form.lblFlashSize, form.lblChipid};
+
+    for (QLabel* label : labels) // before any detection: nothing follows the captions
+        click(label);
+    EXPECT_THAT(scripted.informations, ElementsAre("Copied...:", "Copied...:", "Copied...:"));
+    EXPECT_EQ(scripted.clipboard, "");
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+    const QString mac = form.lblMacAddress->text().mid(14);
+    const QString chipId = form.lblChipid->text().mid(10);
+    const std::vector<QString> expected = {mac, QStringLiteral("4MB"), chipId};
+    for (size_t i = 0; i < labels.size(); ++i) {
+        scripted.informations.clear();
+        click(labels[i]);
+        EXPECT_EQ(scripted.clipboard, expected[i]);
+        EXPECT_THAT(scripted.informations, ElementsAre("Copied...:" + expected[i]));
+    }
+    EXPECT_EQ(mac.size(), 17);
+
+    scripted.informations.clear();
+    click(form.GroupBox1);
+    EXPECT_THAT(scripted.informations, IsEmpty());
+}
+
+TEST_F(DetectionTest, ChipThatDoesNotAnswerStillEndsEachRunAndTheChain) {
+    qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
+    TForm1& form = createSimulatedChipForm();
+    choosePort(form, "SIM0");
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : ");
+    EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : MB");
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
+    EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
+    EXPECT_EQ(console.detectStep, 3);
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+}
+
+TEST_F(DetectionTest, DetectWithoutPortStopsAndTheNextRunResumesAtTheFollowingStep) {
+    writeFile("image.bin", "firmware");
+    TForm1& form = createRecordingForm();
+
+    form.bntDetectClick();
+    EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
+    EXPECT_TRUE(noRunStarted());
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+
+    choosePort(form, "COM3");
+    form.cbbFirmware->setCurrentIndex(0);
+    ShowCounter startShown(form.btnStart);
+    form.btnStartClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    const QByteArrayList runs = recordedRuns();
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_TRUE(runs[0].contains("write_flash"));
+    EXPECT_EQ(runs[1], "--port COM3 --after no_reset flash_id");
+    EXPECT_EQ(runs[2], "--port COM3 --after no_reset chip_id");
+    EXPECT_EQ(startShown.shows, 1);
+}
+
+TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgain) {
+    TForm1& form = createRecordingForm();
+    choosePort(form, "COM3");
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    scripted.questionAnswers = {6};
+    form.btnEraseClick();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(recordedRuns().size(), 4);
+    EXPECT_EQ(console.detectStep, 4);
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_THAT(recordedRuns().mid(4),
+                ElementsAre("--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
+                            "--port COM3 --after no_reset chip_id"));
+}
+
+struct BrokenContinuation {
+    const char* name;
+    std::function<void(DetectionTest&, TForm1&)> duringFirstRun;
+    QString message;
+};
+
+void PrintTo(const BrokenContinuation& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class BrokenContinuationTest : public DetectionTest, public testing::WithParamInterface<BrokenContinuation> {
+public:
+    void removePorts(TForm1& form) {
+        presentPorts({});
+        form.bntComRefreshClick();
+    }
+};
+
+TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
+    TForm1& form = createRecordingForm();
+    choosePort(form, "COM3");
+    // The first run's output reaching the log is a moment inside that run.
+    bool acted = false;
+    QObject::connect(form.memLog, &QPlainTextEdit::textChanged, &form, [&] {
+        if (!form.memLog->toPlainText().isEmpty() && !std::exchange(acted, true))
+            GetParam().duringFirstRun(*this, form);
+    });
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    EXPECT_THAT(scripted.informations, ElementsAre(GetParam().message));
+    EXPECT_THAT(recordedRuns(), ElementsAre("--port COM3 --after no_reset read_mac"));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    EXPECT_EQ(console.detectStep, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Continuations, BrokenContinuationTest,
+    testing::Values(BrokenContinuation{"port list refreshed without the port",
+                                       [](DetectionTest& test, TForm1& form) {
+                                           static_cast<BrokenContinuationTest&>(test).removePorts(form);
+                                       },
+                                       "Choose a com port"},
+                    BrokenContinuation{"tool removed", [](DetectionTest&, TForm1&) { QFile::remove("esptool.exe"); },
+                                       "Esptool not available"}));
+
+struct SingleStep {
+    const char* name;
+    void (TForm1::*handler)();
+    QByteArray modeAfterRefusal;
+    QByteArray arguments;
+};
+
+void PrintTo(const SingleStep& step, std::ostream* out) {
+    *out << step.name;
+}
+
+class SingleStepTest : public DetectionTest, public testing::WithParamInterface<SingleStep> {};
+
+TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
+    TForm1& form = createRecordingForm();
+    console.currentMode = "previous";
+
+    (form.*GetParam().handler)();
+    EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
+    EXPECT_EQ(console.currentMode, GetParam().modeAfterRefusal);
+    EXPECT_TRUE(noRunStarted());
+
+    choosePort(form, "COM3");
+    (form.*GetParam().handler)();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_THAT(recordedRuns(), ElementsAre(GetParam().arguments));
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, SingleStepTest,
+                         testing::Values(SingleStep{"read mac", &TForm1::btnMacClick, "mac", "--port COM3 read_mac"},
+                                         SingleStep{"chip", &TForm1::btnChioClick, "previous", "--port COM3 chip_id"},
+                                         SingleStep{"automatic", &TForm1::btnAutoFlashSizeClick, "flashsize",
+                                                    "--port COM3 --after no_reset flash_id"}));
+
+} // namespace

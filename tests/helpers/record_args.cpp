@@ -1,0 +1,20 @@
+// Appends its arguments, joined by blanks, as one line to "runs.log" in its working folder, so a test sees
+// every run of a sequence in order; prints the same line, so the run has output.
+#include <cstdio>
+
+namespace {
+void writeArguments(std::FILE* out, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        std::fprintf(out, i == 1 ? "%s" : " %s", argv[i]);
+    std::fprintf(out, "\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::FILE* log = std::fopen("runs.log", "a");
+    if (log == nullptr)
+        return 1;
+    writeArguments(log, argc, argv);
+    writeArguments(stdout, argc, argv);
+    return std::fclose(log) == 0 ? 0 : 1;
+}

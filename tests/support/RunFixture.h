@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/MemoryRegistry.h"
+#include "platform/SerialDeviceMap.h"
+#include "tests/support/FormFixture.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+// A main window whose commands start real runs: a tool program placed in the working folder, ports in an
+// in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
+class RunFixture : public FormFixture {
+protected:
+    static constexpr int kSafetyNetMs = 30000;
+
+    MemoryRegistry registry;
+    RegistryBackendOverride useRegistry{registry};
+
+    void presentPorts(const std::vector<std::string>& ports) {
+        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, serialCommValues(ports));
+    }
+
+    // The window shown, so that the action buttons coming back is an event to wait for; what start-up had
+    // to say is forgotten.
+    TForm1& createShownForm() {
+        TForm1& shown = createForm();
+        shown.show();
+        scripted.informations.clear();
+        return shown;
+    }
+
+    // `program` placed in the working folder under the tool's name.
+    static void installTool(const std::string& program, const QString& fileName = QStringLiteral("esptool.exe")) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(program), fileName));
+    }
+
+    static void writeFile(const QString& fileName, const QByteArray& content) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static QByteArray readFile(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Serves the hand-overs until the action buttons are shown again: the end of a run, or of a chain.
+    bool waitForRunEnd() {
+        QEventLoop loop;
+        ShowWatcher watcher(form->btnStart, loop);
+        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
+        return loop.exec() == 0;
+    }
+
+    std::vector<bool> actionButtonsHidden() const {
+        return {form->btnStart->isHidden(), form->bntDetect->isHidden(), form->btnErase->isHidden(),
+                form->btnBackup->isHidden()};
+    }
+
+    // The simulated flashing tool as the tool, its chips kept in the working folder, answering at once.
+    void installSimulatedTool() {
+        qputenv("ESPTOOL_SIM_DIR", QDir(workFolder.path()).absoluteFilePath("chips").toLocal8Bit());
+        qputenv("ESPTOOL_SIM_SPEED", "instant");
+        installTool(ESPTOOL_SIM_PATH);
+    }
+
+    void TearDown() override {
+        qunsetenv("ESPTOOL_SIM_DIR");
+        qunsetenv("ESPTOOL_SIM_SPEED");
+        qunsetenv("ESPTOOL_SIM_ABSENT");
+        FormFixture::TearDown();
+    }
+
+    // Nothing was started: no worker was made for a run.
+    static bool noRunStarted() { return console.runnerThread == nullptr; }
+
+private:
+    // Quits the loop when the watched widget is shown.
+    class ShowWatcher : public QObject {
+    public:
+        ShowWatcher(QWidget* widget, QEventLoop& loop) : loop_(loop) { widget->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                loop_.quit();
+            return false;
+        }
+
+    private:
+        QEventLoop& loop_;
+    };
+};
