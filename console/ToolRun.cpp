@@ -18,7 +18,8 @@ namespace {
 std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
     const QString wanted = QString::fromLocal8Bit(toolName);
     std::optional<QByteArray> found;
-    for (const QString& file : QDir::current().entryList(QDir::Files)) {
+    // Hidden files too: the tool counts as present whatever its attributes.
+    for (const QString& file : QDir::current().entryList(QDir::Files | QDir::Hidden)) {
         if (file == wanted)
             return file.toLocal8Bit();
         if (!found && file.compare(wanted, Qt::CaseInsensitive) == 0)
