@@ -8,6 +8,7 @@ import os
 import random
 import shutil
 import subprocess
+import tempfile
 from pathlib import Path
 
 import pytest
@@ -22,7 +23,8 @@ SCREENSHOTS = os.environ.get("FLASHDOCK_E2E_SCREENSHOTS")
 # Where a failed test leaves a picture of the screen and the program's output.
 ARTIFACTS = os.environ.get("FLASHDOCK_E2E_ARTIFACTS")
 
-PORT = "SIM-BOARD-1"
+# As in the demo of run.sh, so that the pictures show what a user of the demo sees.
+PORT = "SIM0"
 SAMPLE_IMAGE = "blink.bin"
 # Two write blocks of the simulated tool: at its real serial speed the flash lasts a few seconds, long
 # enough for the progress bar to be seen between 0 and 100.
@@ -34,13 +36,15 @@ def sample_image_bytes():
 
 
 @pytest.fixture
-def workdir(tmp_path):
-    """The folder Flashdock starts in: the flashing tool and one firmware image."""
-    folder = tmp_path / "work"
-    folder.mkdir()
-    shutil.copy(SIMULATOR, folder / "esptool.exe")
-    (folder / SAMPLE_IMAGE).write_bytes(sample_image_bytes())
-    return folder
+def workdir():
+    """The folder Flashdock starts in: the flashing tool and one firmware image. A short path, as a user's
+    would be, since the firmware box shows it."""
+    with tempfile.TemporaryDirectory(prefix="flashdock-") as scratch:
+        folder = Path(scratch) / "firmware"
+        folder.mkdir()
+        shutil.copy(SIMULATOR, folder / "esptool.exe")
+        (folder / SAMPLE_IMAGE).write_bytes(sample_image_bytes())
+        yield folder
 
 
 @pytest.fixture

@@ -129,9 +129,6 @@ class Window:
     def shows_button(self, name):
         return bool(descendants(self.accessible, pyatspi.ROLE_PUSH_BUTTON, name))
 
-    def label(self, name):
-        return self.control(pyatspi.ROLE_LABEL, name)
-
     def press(self, name):
         click(self.button(name))
 
@@ -281,7 +278,6 @@ class Names:
     erase: str
     backup: str
     about: str
-    close: str
     serial_port: str  # the labels that name the option boxes
     flash_size: str
     status: str  # the description of the status label, whose name is the status itself
@@ -293,9 +289,9 @@ class Names:
         return self.flash, self.detect, self.erase, self.backup
 
 
-ENGLISH = Names(flash="Flash", detect="Detect", erase="Erase", backup="Backup", about="About", close="Close",
+ENGLISH = Names(flash="Flash", detect="Detect", erase="Erase", backup="Backup", about="About",
                 serial_port="Serial Port", flash_size="Flash Size", status="Tool status", progress="Progress",
                 log="Tool log", chip_panel="Chip information")
 FRENCH = Names(flash="Flasher", detect="Détecter", erase="Effacer", backup="Sauvegarder", about="À propos",
-               close="Fermer", serial_port="Port série", flash_size="Taille flash", status="État de l'outil",
+               serial_port="Port série", flash_size="Taille flash", status="État de l'outil",
                progress="Progression", log="Journal de l'outil", chip_panel="Informations sur la puce")

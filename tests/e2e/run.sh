@@ -13,13 +13,39 @@ if [ $# -lt 2 ]; then
 fi
 here=$(dirname "$(realpath "$0")")
 
-# First pass: a display (xvfb-run stops its server when we end) and a session bus (dbus-run-session stops it
-# when we end); then this script again inside both.
+# First pass: a session bus, which dbus-run-session stops when we end; then this script again inside it.
 if [ -z "${FLASHDOCK_E2E_INSIDE:-}" ]; then
     export FLASHDOCK_E2E_INSIDE=1
-    exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -nolisten tcp" \
-        dbus-run-session -- "$0" "$@"
+    exec dbus-run-session -- "$0" "$@"
 fi
+
+started=()
+stop_started() { # last started, first stopped
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null || true
+        wait "${started[i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+scratch=$(mktemp -d)
+trap stop_started EXIT
+
+# A display of our own. Xvfb picks a free number itself, so suites running side by side never share one,
+# and writes it once it accepts connections.
+mkfifo "$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+started+=($!)
+read -r -t 60 display <"$scratch/display" || true
+if [ -z "${display:-}" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+started+=($!)
 
 export FLASHDOCK_PROGRAM ESPTOOL_SIM_PROGRAM
 FLASHDOCK_PROGRAM=$(realpath "$1")
@@ -31,10 +57,6 @@ FLASHDOCK_E2E_ARTIFACTS=$(dirname "$FLASHDOCK_PROGRAM")/e2e-artifacts
 rm -rf "$FLASHDOCK_E2E_ARTIFACTS"
 # No byte-code caches written into the source tree.
 export PYTHONDONTWRITEBYTECODE=1
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-bus_launcher=$!
-trap 'kill "$bus_launcher" 2>/dev/null || true; wait "$bus_launcher" 2>/dev/null || true' EXIT
 
 # Debian's interpreter, which has pyatspi, whatever python3 comes first on PATH.
 /usr/bin/python3 -m pytest --rootdir "$here" -v "$here" "$@"

@@ -3,7 +3,7 @@
 import pytest
 
 from conftest import PORT, SAMPLE_IMAGE, SAMPLE_IMAGE_SIZE, sample_image_bytes
-from driver import wait_for
+from driver import press_keys, wait_for
 
 ERASED = b"\xff"
 
@@ -97,8 +97,8 @@ def flash_watching_progress(window, screenshot_in_progress):
 
 def backup_to_default_file(app, window, workdir):
     window.press("Backup")
-    dialog = app.window_titled("Save firmware ...")
-    dialog.press("Save")
+    app.window_titled("Save firmware ...")
+    press_keys("Return")  # the dialog offers backup.bin in the working folder
     wait_for("the backup to end", lambda: window.status() == "STOPPED" and "Read " in window.log())
     return workdir / "backup.bin"
 
