@@ -81,41 +81,43 @@ def test_erase_runs_only_after_yes(start):
     assert window.progress() == 100
 
 
-def flash_watching_progress(window, screenshot_in_progress):
-    """Presses Flash and follows the run to its end; returns the progress values seen while it ran."""
+def midway(value):
+    return 0 < value < 100
+
+
+def flash_watching_progress(window, on_first_midway):
+    """Presses Flash and follows the run to its end; returns the progress values seen while it ran.
+    on_first_midway is called the first time the bar stands between empty and full."""
     window.press("Flash")
     wait_for("the flash to start", lambda: window.status() == "RUNNING")
     seen = []
     while window.status() == "RUNNING":
-        seen.append(window.progress())
-        if 0 < seen[-1] < 100:
-            screenshot_in_progress()
+        value = window.progress()
+        if midway(value) and not any(map(midway, seen)):
+            on_first_midway()
+        seen.append(value)
         wait_for("progress or the end of the flash",
                  lambda: window.status() != "RUNNING" or window.progress() != seen[-1])
     return seen
 
 
-def backup_to_default_file(app, window, workdir):
+def start_backup_to_default_file(app, window):
     window.press("Backup")
     app.window_titled("Save firmware ...")
     press_keys("Return")  # the dialog offers backup.bin in the working folder
+
+
+def wait_for_backup(window):
     wait_for("the backup to end", lambda: window.status() == "STOPPED" and "Read " in window.log())
-    return workdir / "backup.bin"
 
 
 def test_flash_shows_progress_and_a_backup_reads_the_flashed_bytes_back(start, workdir, screenshot):
     app = start(real_speed=True)
     window = app.main_window()
     choose(window, workdir, ("port", "image", "size"))
-    taken = []
 
-    def screenshot_once():
-        if not taken:
-            screenshot(app, "flashing")
-            taken.append(True)
-
-    seen = flash_watching_progress(window, screenshot_once)
-    assert any(0 < value < 100 for value in seen), f"the progress bar never moved: {seen}"
+    seen = flash_watching_progress(window, lambda: screenshot(app, "flashing"))
+    assert any(map(midway, seen)), f"the progress bar never moved: {seen}"
     assert (window.status(), window.progress()) == ("STOPPED", 100)
     assert f"Wrote {SAMPLE_IMAGE_SIZE} bytes at 0x00000000" in window.log()
     assert window.shows_action_buttons()
@@ -125,7 +127,29 @@ def test_flash_shows_progress_and_a_backup_reads_the_flashed_bytes_back(start, w
     app = start()
     window = app.main_window()
     choose(window, workdir, ("port", "size"))
-    backup = backup_to_default_file(app, window, workdir).read_bytes()
+    start_backup_to_default_file(app, window)
+    wait_for_backup(window)
+    backup = (workdir / "backup.bin").read_bytes()
     assert len(backup) == 0x100000
     assert backup[:SAMPLE_IMAGE_SIZE] == sample_image_bytes()
     assert backup[SAMPLE_IMAGE_SIZE:] == ERASED * (len(backup) - SAMPLE_IMAGE_SIZE)
+
+
+def test_backup_over_an_existing_file_asks_first(start, workdir):
+    app = start()
+    window = app.main_window()
+    choose(window, workdir, ("port", "size"))
+    backup = workdir / "backup.bin"
+    backup.write_bytes(b"an older backup")
+
+    start_backup_to_default_file(app, window)
+    question = app.message()
+    assert (question.title, question.text) == ("Overwrite file", "Are you sure ?")
+    question.answer("No")
+    assert_idle_and_untouched(window)
+    assert backup.read_bytes() == b"an older backup"
+
+    start_backup_to_default_file(app, window)
+    app.message().answer("Yes")
+    wait_for_backup(window)
+    assert backup.read_bytes() == ERASED * 0x100000
