@@ -1,6 +1,7 @@
 #include "console/PortList.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
+#include "tests/support/PortListCases.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -21,16 +22,6 @@ protected:
     }
 };
 
-struct PortListCase {
-    const char* name;
-    std::vector<RegistryValue> values; // in enumeration order
-    Ports expected;
-};
-
-void PrintTo(const PortListCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
-
 class PortListTest : public RegistryFixture, public testing::TestWithParam<PortListCase> {};
 
 TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
@@ -40,23 +31,7 @@ TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
     EXPECT_EQ(registry.openKeys(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PortListTest,
-    testing::Values(
-        PortListCase{"EmptyKey", {}, {}},
-        PortListCase{"NoProbedName", {{"\\Device\\VCP0", "COM5"}, {"\\Device\\Serial", "COM6"}}, {}},
-        PortListCase{"OnlyNumberTwenty", {{"\\Device\\Serial20", "COM20"}}, {"COM20"}},
-        PortListCase{"OnlyNumberTwentyOne", {{"\\Device\\Serial21", "COM21"}}, {}},
-        PortListCase{"LeadingZeroIsNotProbed", {{"\\Device\\Serial01", "COM1"}}, {}},
-        PortListCase{"ZeroAndAnotherNameInEnumerationOrder",
-                     {{"\\Device\\VCP0", "COM7"}, {"\\Device\\Serial0", "COM1"}},
-                     {"COM7", "COM1"}},
-        PortListCase{
-            "EqualDataTwice", {{"\\Device\\Serial0", "COM3"}, {"\\Device\\Serial1", "COM3"}}, {"COM3", "COM3"}},
-        PortListCase{"ValueWithoutStringIsSkipped",
-                     {{"\\Device\\Serial0", std::nullopt}, {"\\Device\\Serial1", "COM4"}, {"Other", std::nullopt}},
-                     {"COM4"}}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Keys, PortListTest, testing::ValuesIn(kPortListCases), testing::PrintToStringParamName());
 
 class PortListSourceTest : public RegistryFixture, public testing::Test {};
 

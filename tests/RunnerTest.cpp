@@ -2,14 +2,12 @@
 #include "runner/ShellCommandRunner.h"
 #include "tests/helpers/Pattern.h"
 #include "tests/support/HelperPrograms.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/RunRecorder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <sstream>
 #include <stdexcept>
@@ -26,38 +24,6 @@ constexpr auto kSafetyNet = std::chrono::seconds(30);
 std::string commandLine(const std::string& helper, const std::vector<std::string>& arguments = {}) {
     return joinCommandLine(helperProgram(helper), arguments);
 }
-
-// Every call a handler received, in order.
-struct Recorder {
-    std::string text;
-    std::vector<int32_t> counts;
-    std::vector<std::thread::id> threads;
-    std::vector<std::string> startErrors;
-
-    TOutputChunkEvent chunkHandler() {
-        return [this](const char* chunk, int32_t count) {
-            text += TShellCommandRunner::ChunkToString(chunk, count);
-            counts.push_back(count);
-            threads.push_back(std::this_thread::get_id());
-        };
-    }
-    TStartErrorEvent startErrorHandler() {
-        return [this](const std::string& reason) { startErrors.push_back(reason); };
-    }
-    int endCalls() const { return static_cast<int>(std::count(counts.begin(), counts.end(), 0)); }
-    bool ended() const { return endCalls() > 0; }
-};
-
-struct DirectRun {
-    TShellCommandRunner runner;
-    Recorder recorder;
-
-    explicit DirectRun(const std::string& line) {
-        runner.CommandLine = line;
-        runner.OnOutputChunk = recorder.chunkHandler();
-        runner.OnStartError = recorder.startErrorHandler();
-    }
-};
 
 // Sizes around the buffer and beyond the pipe's capacity; the child exits right after its one write, so
 // what the pipe still holds then arrives through the drain.
@@ -176,76 +142,6 @@ TEST_P(RunnerSurvivesThrowingHandler, EndsTheRunExactlyOnceThenRaisesTheError) {
 INSTANTIATE_TEST_SUITE_P(Calls, RunnerSurvivesThrowingHandler,
                          testing::Values(ThrowingCase{"OnChunk", true}, ThrowingCase{"OnEnd", false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Children that cannot be started; each run still ends through its one count-0 call.
-class UnstartableChild : public testing::Test {
-protected:
-    TemporaryFolder folder;
-
-    std::string fileWith(const std::string& name, const std::string& content, std::filesystem::perms perms) {
-        const std::filesystem::path path = folder.path() / name;
-        std::ofstream(path) << content;
-        std::filesystem::permissions(path, perms);
-        return path.string();
-    }
-};
-
-TEST_F(UnstartableChild, EndsWithTheReasonThenOneEndCall) {
-    using std::filesystem::perms;
-    const std::vector<std::string> lines = {
-        "",
-        quoteArgument((folder.path() / "missing").string()),
-        quoteArgument(fileWith("not-executable", "data", perms::owner_read | perms::owner_write)),
-        quoteArgument(fileWith("not-a-program", "\x01\x02garbage", perms::owner_all)),
-    };
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        DirectRun run(line);
-
-        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-        ASSERT_EQ(run.recorder.startErrors.size(), 1u);
-        EXPECT_FALSE(run.recorder.startErrors.front().empty());
-        EXPECT_THAT(run.recorder.counts, ElementsAre(0));
-        EXPECT_EQ(run.runner.Process, nullptr);
-    }
-}
-
-TEST_F(UnstartableChild, WithoutWaitingRaisesTheReason) {
-    DirectRun run(quoteArgument((folder.path() / "missing").string()));
-
-    EXPECT_THROW(run.runner.Run(nullptr, false), EProcessStartError);
-    EXPECT_TRUE(run.recorder.counts.empty());
-}
-
-// A bare program name is the file of that name in the start directory, never one found on PATH.
-class ProgramLookup : public testing::Test {
-protected:
-    TemporaryFolder folder;
-};
-
-TEST_F(ProgramLookup, FindsABareNameInTheStartDirectory) {
-    // A backslash is an ordinary character in a POSIX path and must reach the system unchanged.
-    const std::filesystem::path startDirectory = folder.path() / "start\\dir";
-    std::filesystem::create_directory(startDirectory);
-    std::filesystem::copy_file(helperProgram("print_args"), startDirectory / "tool");
-    DirectRun run(joinCommandLine("tool", {"found"}));
-    run.runner.WorkingDirectory = startDirectory.string();
-
-    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
-
-    EXPECT_EQ(run.recorder.text, "found\n");
-}
-
-TEST_F(ProgramLookup, IgnoresPath) {
-    DirectRun run(joinCommandLine("sh", {"-c", "echo shell"}));
-    run.runner.WorkingDirectory = folder.path().string();
-
-    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-    EXPECT_EQ(run.recorder.text, "");
-    EXPECT_EQ(run.recorder.startErrors.size(), 1u);
-}
 
 // The worker thread, with this test's thread as the UI thread serving its hand-overs.
 class RunnerThreadTest : public testing::Test {

@@ -1,0 +1,90 @@
+// How the POSIX process layer starts a child: what cannot be started, and where a bare name is looked for.
+#include "runner/CommandLine.h"
+#include "runner/ShellCommandRunner.h"
+#include "tests/support/HelperPrograms.h"
+#include "tests/support/RunRecorder.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+// Children that cannot be started; each run still ends through its one count-0 call.
+class UnstartableChild : public testing::Test {
+protected:
+    TemporaryFolder folder;
+
+    std::string fileWith(const std::string& name, const std::string& content, std::filesystem::perms perms) {
+        const std::filesystem::path path = folder.path() / name;
+        std::ofstream(path) << content;
+        std::filesystem::permissions(path, perms);
+        return path.string();
+    }
+};
+
+TEST_F(UnstartableChild, EndsWithTheReasonThenOneEndCall) {
+    using std::filesystem::perms;
+    const std::vector<std::string> lines = {
+        "",
+        quoteArgument((folder.path() / "missing").string()),
+        quoteArgument(fileWith("not-executable", "data", perms::owner_read | perms::owner_write)),
+        quoteArgument(fileWith("not-a-program", "\x01\x02garbage", perms::owner_all)),
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        DirectRun run(line);
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+
+        ASSERT_EQ(run.recorder.startErrors.size(), 1u);
+        EXPECT_FALSE(run.recorder.startErrors.front().empty());
+        EXPECT_THAT(run.recorder.counts, ElementsAre(0));
+        EXPECT_EQ(run.runner.Process, nullptr);
+    }
+}
+
+TEST_F(UnstartableChild, WithoutWaitingRaisesTheReason) {
+    DirectRun run(quoteArgument((folder.path() / "missing").string()));
+
+    EXPECT_THROW(run.runner.Run(nullptr, false), EProcessStartError);
+    EXPECT_TRUE(run.recorder.counts.empty());
+}
+
+// A bare program name is the file of that name in the start directory, never one found on PATH.
+class ProgramLookup : public testing::Test {
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_F(ProgramLookup, FindsABareNameInTheStartDirectory) {
+    // A backslash is an ordinary character in a POSIX path and must reach the system unchanged.
+    const std::filesystem::path startDirectory = folder.path() / "start\\dir";
+    std::filesystem::create_directory(startDirectory);
+    std::filesystem::copy_file(helperProgram("print_args"), startDirectory / "tool");
+    DirectRun run(joinCommandLine("tool", {"found"}));
+    run.runner.WorkingDirectory = startDirectory.string();
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    EXPECT_EQ(run.recorder.text, "found\n");
+}
+
+TEST_F(ProgramLookup, IgnoresPath) {
+    DirectRun run(joinCommandLine("sh", {"-c", "echo shell"}));
+    run.runner.WorkingDirectory = folder.path().string();
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+
+    EXPECT_EQ(run.recorder.text, "");
+    EXPECT_EQ(run.recorder.startErrors.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runner/ShellCommandRunner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Every call a handler received, in order.
+struct Recorder {
+    std::string text;
+    std::vector<int32_t> counts;
+    std::vector<std::thread::id> threads;
+    std::vector<std::string> startErrors;
+
+    TOutputChunkEvent chunkHandler() {
+        return [this](const char* chunk, int32_t count) {
+            text += TShellCommandRunner::ChunkToString(chunk, count);
+            counts.push_back(count);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    TStartErrorEvent startErrorHandler() {
+        return [this](const std::string& reason) { startErrors.push_back(reason); };
+    }
+    int endCalls() const { return static_cast<int>(std::count(counts.begin(), counts.end(), 0)); }
+    bool ended() const { return endCalls() > 0; }
+};
+
+// A runner called directly, on the test's thread, its handlers recording.
+struct DirectRun {
+    TShellCommandRunner runner;
+    Recorder recorder;
+
+    explicit DirectRun(const std::string& line) {
+        runner.CommandLine = line;
+        runner.OnOutputChunk = recorder.chunkHandler();
+        runner.OnStartError = recorder.startErrorHandler();
+    }
+};
