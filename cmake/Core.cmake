@@ -7,7 +7,7 @@ add_library(flashdock_core STATIC
     runner/ShellCommandRunner.cpp
 )
 if(WIN32)
-    target_sources(flashdock_core PRIVATE platform/Process_win.cpp)
+    target_sources(flashdock_core PRIVATE platform/Process_win.cpp platform/SystemText_win.cpp)
 else()
     target_sources(flashdock_core PRIVATE platform/Process_posix.cpp)
 endif()

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include "platform/SystemText_win.h"
 #include "runner/CommandLine.h"
 
 #include <windows.h>
@@ -50,17 +51,6 @@ EProcessStartError lastError() {
     return EProcessStartError(errorText(::GetLastError()));
 }
 
-// Byte strings are in the system code page.
-std::wstring wide(const std::string& bytes) {
-    if (bytes.empty())
-        return std::wstring();
-    const int size = static_cast<int>(bytes.size());
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
-    return text;
-}
-
 struct Pipe {
     Handle readEnd;
     Handle writeEnd;
@@ -89,8 +79,8 @@ std::wstring programFile(const std::string& commandLine, const std::string& star
     const std::string& program = words.front();
     const bool bare = program.find_first_of("\\/:") == std::string::npos;
     if (!bare || startDirectory.empty())
-        return wide(program);
-    return wide(startDirectory + '\\' + program);
+        return wideText(program);
+    return wideText(startDirectory + '\\' + program);
 }
 } // namespace
 
@@ -108,8 +98,8 @@ TProcess::~TProcess() = default;
 
 void TProcess::Execute() {
     const std::wstring program = programFile(CommandLine, CurrentDirectory);
-    std::wstring commandLine = wide(CommandLine); // handed over unchanged; the system wants it writable
-    const std::wstring directory = wide(CurrentDirectory);
+    std::wstring commandLine = wideText(CommandLine); // handed over unchanged; the system wants it writable
+    const std::wstring directory = wideText(CurrentDirectory);
     Pipe output = openPipe();
     Pipe input = openPipe();
     withholdFromChild(output.readEnd);

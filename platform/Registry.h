@@ -11,7 +11,7 @@
 // Each system brings its own backend; tests install keys held in memory.
 
 // Root keys and access masks carry the numbers Windows gives them, so the Windows backend passes them on.
-enum class RegistryRoot : uint32_t { LocalMachine = 0x80000002 };
+enum class RegistryRoot : uint32_t { CurrentUser = 0x80000001, LocalMachine = 0x80000002 };
 constexpr uint32_t kRegistryKeyRead = 0x20019;
 
 // An open key. Releasing it closes it.

@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/SystemText_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -7,24 +9,6 @@
 namespace {
 // The longest value name the registry allows, in characters.
 constexpr DWORD kLongestValueName = 16383;
-
-std::wstring wide(const std::string& bytes) {
-    if (bytes.empty())
-        return {};
-    const int size = static_cast<int>(bytes.size());
-    std::wstring text(MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), static_cast<int>(text.size()));
-    return text;
-}
-
-std::string systemBytes(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    std::string bytes(WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
-    return bytes;
-}
 
 HKEY rootHandle(RegistryRoot root) {
     // A predefined key is its number sign-extended to a handle, as the system headers define them.
@@ -43,7 +27,7 @@ public:
     Win32Key& operator=(const Win32Key&) = delete;
 
     bool valueExists(const std::string& name) override {
-        return RegQueryValueExW(key_, wide(name).c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+        return RegQueryValueExW(key_, wideText(name).c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     }
 
     std::vector<std::string> valueNames() override {
@@ -64,7 +48,7 @@ public:
     }
 
     std::optional<std::string> readString(const std::string& name) override {
-        const std::wstring valueName = wide(name);
+        const std::wstring valueName = wideText(name);
         for (;;) {
             DWORD type = 0;
             DWORD size = 0;
@@ -94,7 +78,7 @@ class Win32Registry : public RegistryBackend {
 public:
     std::unique_ptr<RegistryKey> openKey(RegistryRoot root, const std::string& path, uint32_t access) override {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(rootHandle(root), wide(path).c_str(), 0, access, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyExW(rootHandle(root), wideText(path).c_str(), 0, access, &key) != ERROR_SUCCESS)
             return nullptr;
         return std::make_unique<Win32Key>(key);
     }
