@@ -1,74 +1,30 @@
-#include "tests/support/FormFixture.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/RunFixture.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
 
 using testing::ElementsAre;
 
-constexpr int kSafetyNetMs = 30000;
-
-// Quits `loop` when the watched widget is shown.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QWidget* widget, QEventLoop& loop) : loop_(loop) { widget->installEventFilter(this); }
-
+class ToolRunTest : public RunFixture {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            loop_.quit();
-        return false;
+    static void installHelperAsTool(const char* helper, const QString& fileName = QStringLiteral("esptool.exe")) {
+        installTool(helperProgram(helper), fileName);
     }
 
-private:
-    QEventLoop& loop_;
-};
-
-class ToolRunTest : public FormFixture {
-protected:
-    // The window shown, so that the action buttons coming back at the end of a run is an event to wait for.
-    TForm1& createShownForm() {
-        TForm1& shown = createForm();
-        shown.show();
-        scripted.informations.clear(); // what the firmware search at start-up had to say
-        return shown;
-    }
-
-    // A helper program placed in the working folder under the tool's name.
-    void installTool(const char* helper, const QString& fileName = QStringLiteral("esptool.exe")) {
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(helperProgram(helper)), fileName));
-    }
-
-    void installFile(const QString& fileName, const QByteArray& content, QFile::Permissions permissions) {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        file.setPermissions(permissions);
-    }
-
-    // Serves the run's hand-overs until its end shows the action buttons again.
-    bool waitForRunEnd() {
-        QEventLoop loop;
-        ShowWatcher watcher(form->btnStart, loop);
-        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
-        return loop.exec() == 0;
+    static void installFile(const QString& fileName, const QByteArray& content, QFile::Permissions permissions) {
+        writeFile(fileName, content);
+        QFile::setPermissions(fileName, permissions);
     }
 
     static QString statusText(TForm1& form) { return form.lblStatut->text(); }
-
-    static std::vector<bool> actionButtonsHidden(TForm1& form) {
-        return {form.btnStart->isHidden(), form.bntDetect->isHidden(), form.btnErase->isHidden(),
-                form.btnBackup->isHidden()};
-    }
 
     static void endCall(TForm1& form) { form.ProcessOutput(nullptr, 0); }
     static void chunkCall(TForm1& form, const QByteArray& chunk) {
@@ -80,11 +36,11 @@ TEST_F(ToolRunTest, WithoutToolOnlyShowsTheMessage) {
     const std::vector<std::function<void()>> notATool = {
         [] {},
         [] { QDir().mkdir("esptool.exe"); },
-        [this] {
+        [] {
             QDir().mkdir("sub");
-            installTool("print_args", "sub/esptool.exe");
+            installHelperAsTool("print_args", "sub/esptool.exe");
         },
-        [this] { installTool("print_args", "esptool.exe.bak"); },
+        [] { installHelperAsTool("print_args", "esptool.exe.bak"); },
     };
     TForm1& form = createForm();
     for (size_t i = 0; i < notATool.size(); ++i) {
@@ -104,7 +60,7 @@ TEST_F(ToolRunTest, WithoutToolOnlyShowsTheMessage) {
         EXPECT_EQ(statusText(form), "STOPPED");
         EXPECT_EQ(console.currentMode, "erase");
         EXPECT_EQ(console.outputText, "previous output");
-        EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
 
@@ -112,16 +68,16 @@ TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
     TForm1& form = createForm();
     form.setActionButtonsVisible(false);
     std::vector<bool> hiddenDuringMessage;
-    scripted.onInformation = [&](const QString&) { hiddenDuringMessage = actionButtonsHidden(form); };
+    scripted.onInformation = [&](const QString&) { hiddenDuringMessage = actionButtonsHidden(); };
 
     form.Exec(console.toolName, {"--port", "COM1", "chip_id"});
 
     EXPECT_THAT(hiddenDuringMessage, ElementsAre(true, true, true, true));
-    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
 TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
-    installTool("print_args");
+    installHelperAsTool("print_args");
     TForm1& form = createShownForm();
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(55);
@@ -133,7 +89,7 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 
     EXPECT_EQ(statusText(form), "RUNNING");
     EXPECT_EQ(form.prgAvance->value(), 0);
-    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(true, true, true, true));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
     EXPECT_EQ(form.memLog->toPlainText(), "");
     EXPECT_TRUE(console.outputLines.isEmpty());
     EXPECT_EQ(console.outputText, "");
@@ -143,7 +99,7 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
-    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     EXPECT_EQ(console.currentMode, "");
     EXPECT_EQ(console.outputText, "--port\nmy port\nerase_flash\n");
     EXPECT_THAT(console.outputLines, ElementsAre("--port", "my port", "erase_flash"));
@@ -153,7 +109,7 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 }
 
 TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
-    installTool("print_args", "EspTool.EXE");
+    installHelperAsTool("print_args", "EspTool.EXE");
     TForm1& form = createShownForm();
     console.currentMode = "erase";
 
@@ -165,7 +121,7 @@ TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
 }
 
 TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
-    installTool("print_args");
+    installHelperAsTool("print_args");
     TForm1& form = createShownForm();
     console.currentMode = "mac";
 
@@ -282,7 +238,7 @@ TEST_F(ToolRunTest, ShortDetectionOutputGivesAnEmptyValueAndEndsTheRun) {
     EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(console.currentMode, "");
-    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(false, false, false, false));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
 // A window whose detection chain is only counted.
@@ -306,11 +262,11 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     EXPECT_EQ(console.detectStep, 2);
     EXPECT_EQ(form.detectAllCalls, 1);
     EXPECT_EQ(console.currentMode, "");
-    EXPECT_THAT(actionButtonsHidden(form), ElementsAre(true, true, true, true));
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
 }
 
 TEST_F(ToolRunTest, ClosingTheWindowMidRunEndsTheApplicationAtOnce) {
-    installTool("write_then_wait_for_input");
+    installHelperAsTool("write_then_wait_for_input");
     installFile("image.bin", "firmware", QFile::ReadOwner | QFile::WriteOwner); // no message box at start-up
     QProcess application;
     application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
