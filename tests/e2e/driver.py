@@ -90,26 +90,6 @@ def clipboard_text():
                           text=True).stdout
 
 
-class Message:
-    """A message box or question of the program (role "alert")."""
-
-    def __init__(self, accessible):
-        self.accessible = accessible
-
-    @property
-    def title(self):
-        return self.accessible.name
-
-    @property
-    def text(self):
-        return " ".join(label.name for label in descendants(self.accessible, pyatspi.ROLE_LABEL) if label.name)
-
-    def answer(self, button):
-        click(wait_for(f'button "{button}" of the message', lambda: descendants(self.accessible,
-                                                                                pyatspi.ROLE_PUSH_BUTTON, button))[0])
-        wait_until_closed(self)
-
-
 class Window:
     """A top-level window of the program; controls are looked up afresh at each use."""
 
@@ -141,9 +121,21 @@ class Window:
             box for box in descendants(self.accessible, pyatspi.ROLE_COMBO_BOX)
             if (label in labels_of(box) if label else not labels_of(box))))
 
-    def labelled_by_description(self, description):
+    def label_described_as(self, description):
         return wait_for(f'label described as "{description}"', lambda: next(
             label for label in descendants(self.accessible, pyatspi.ROLE_LABEL) if label.description == description))
+
+
+class Message(Window):
+    """A message box or question of the program (role "alert")."""
+
+    @property
+    def text(self):
+        return " ".join(label.name for label in descendants(self.accessible, pyatspi.ROLE_LABEL) if label.name)
+
+    def answer(self, button):
+        self.press(button)
+        wait_until_closed(self)
 
 
 def choose(combo_box, item):
@@ -258,7 +250,7 @@ class MainWindow(Window):
         return not any(self.shows_button(name) for name in self.names.action_buttons())
 
     def status(self):
-        return self.labelled_by_description(self.names.status).name
+        return self.label_described_as(self.names.status).name
 
     def progress(self):
         return progress_of(self.control(pyatspi.ROLE_PROGRESS_BAR, self.names.progress))
