@@ -1,6 +1,7 @@
 #include "runner/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/HostileArguments.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,32 +13,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
-
-// Arguments a shell would take apart or a careless quoting would change.
-const std::vector<std::string> kHostileArguments = {
-    "",
-    " ",
-    "two words",
-    "tab\there",
-    "\"",
-    "say \"hi\"",
-    "trailing\\",
-    "trailing space\\",
-    "two trailing\\\\",
-    "back\\\"quote",
-    "back\\\\\"quotes",
-    "C:\\Program Files\\esptool\\",
-    "\\\\server\\share",
-    "$(touch pwned)",
-    "a;b",
-    "a|b",
-    "a&b",
-    "`id`",
-    "*.bin",
-    "'single'",
-    "caf\xc3\xa9 \xe2\x9c\x93",
-    "--port",
-};
 
 TEST(CommandLineTest, HostileArgumentsReachTheChildUnchanged) {
     TShellCommandRunner runner;

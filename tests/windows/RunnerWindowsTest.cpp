@@ -1,0 +1,122 @@
+// How the Win32 process layer starts a child: the hidden window, what cannot be started, and where the
+// program file is looked for.
+#include "platform/SystemText_win.h"
+#include "runner/CommandLine.h"
+#include "runner/ShellCommandRunner.h"
+#include "tests/support/HelperPrograms.h"
+#include "tests/support/RunRecorder.h"
+
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+// Paths reach the process layer as byte strings in the system code page.
+std::string systemPath(const std::filesystem::path& path) {
+    return systemBytes(path.wstring());
+}
+
+TEST(WindowsChildTest, StartsWithItsWindowHidden) {
+    DirectRun run(joinCommandLine(helperProgram("report_show_window"), {}));
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    EXPECT_EQ(run.recorder.text, "hidden\n");
+}
+
+// A folder of the test's own under the temporary folder, removed with everything in it afterwards.
+class ChildFolderTest : public testing::Test {
+protected:
+    std::filesystem::path folder;
+
+    void SetUp() override {
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = std::filesystem::temp_directory_path() /
+                 ("flashdock-" + std::to_string(::GetCurrentProcessId()) + "-" + test);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string fileWith(const std::string& name, const std::string& content) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return systemPath(path);
+    }
+
+    // A copy of the program that prints its arguments, under another name and folder.
+    void copyPrintArgs(const std::filesystem::path& to) {
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(helperProgram("print_args"), to);
+    }
+};
+
+// Each run still ends through its one count-0 call.
+TEST_F(ChildFolderTest, ChildThatCannotBeStartedEndsWithTheReasonThenOneEndCall) {
+    const std::vector<std::string> lines = {
+        "",
+        quoteArgument(systemPath(folder / "missing.exe")),
+        quoteArgument(fileWith("not-a-program.exe", "\x01\x02garbage")),
+        quoteArgument(systemPath(folder)),
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        DirectRun run(line);
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+
+        ASSERT_EQ(run.recorder.startErrors.size(), 1u);
+        EXPECT_FALSE(run.recorder.startErrors.front().empty());
+        EXPECT_THAT(run.recorder.counts, ElementsAre(0));
+        EXPECT_EQ(run.runner.Process, nullptr);
+    }
+}
+
+// The paths of the programs started below hold characters outside ASCII.
+TEST_F(ChildFolderTest, FindsABareNameInTheStartDirectory) {
+    const std::filesystem::path startDirectory = folder / L"start d\u00e9";
+    copyPrintArgs(startDirectory / "tool.exe");
+    DirectRun run(joinCommandLine("tool.exe", {"found"}));
+    run.runner.WorkingDirectory = systemPath(startDirectory);
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    EXPECT_EQ(run.recorder.text, "found\n");
+}
+
+// Left to itself, the system would find these in the folder of the test program and on the search path.
+TEST_F(ChildFolderTest, LooksForABareNameNowhereElse) {
+    for (const std::string program : {"print_args.exe", "cmd.exe"}) {
+        SCOPED_TRACE(program);
+        DirectRun run(joinCommandLine(program, {"/c", "echo found"}));
+        run.runner.WorkingDirectory = systemPath(folder);
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+
+        EXPECT_EQ(run.recorder.text, "");
+        EXPECT_EQ(run.recorder.startErrors.size(), 1u);
+    }
+}
+
+TEST_F(ChildFolderTest, StartsAProgramWhosePathHoldsBlanksAndCharactersOutsideAscii) {
+    const std::filesystem::path program = folder / L"my t\u00f6ols" / "esp tool.exe";
+    copyPrintArgs(program);
+    DirectRun run(joinCommandLine(systemPath(program), {"a b", "c"}));
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    EXPECT_EQ(run.recorder.text, "a b\nc\n");
+}
+
+} // namespace
