@@ -51,6 +51,8 @@ add_executable(flashdock app/main.cpp)
 if(WIN32)
     # The version record, the manifest and the icon.
     target_sources(flashdock PRIVATE ${FLASHDOCK_RESOURCE_SCRIPT})
+    # A windowed program: no console window of its own beside the main window.
+    set_target_properties(flashdock PROPERTIES WIN32_EXECUTABLE ON)
 endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
