@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite: the normal build, then the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows layer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
@@ -22,3 +22,8 @@ echo "== tests with sanitizers (the end-to-end suite ran above)"
     LSAN_OPTIONS=suppressions="$PWD/../tests/support/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs" -LE e2e)
+
+# The Windows layer, cross-built and tested under Wine; FLASHDOCK_SKIP_WINDOWS=1 leaves it out.
+if [ -z "${FLASHDOCK_SKIP_WINDOWS:-}" ]; then
+    scripts/windows.sh
+fi
