@@ -5,7 +5,6 @@
 #include "tests/support/RunRecorder.h"
 #include "tests/support/TemporaryFolder.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using testing::ElementsAre;
 
 // Children that cannot be started; each run still ends through its one count-0 call.
 class UnstartableChild : public testing::Test {
@@ -38,17 +35,8 @@ TEST_F(UnstartableChild, EndsWithTheReasonThenOneEndCall) {
         quoteArgument(fileWith("not-executable", "data", perms::owner_read | perms::owner_write)),
         quoteArgument(fileWith("not-a-program", "\x01\x02garbage", perms::owner_all)),
     };
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        DirectRun run(line);
-
-        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-        ASSERT_EQ(run.recorder.startErrors.size(), 1u);
-        EXPECT_FALSE(run.recorder.startErrors.front().empty());
-        EXPECT_THAT(run.recorder.counts, ElementsAre(0));
-        EXPECT_EQ(run.runner.Process, nullptr);
-    }
+    for (const std::string& line : lines)
+        expectStartFailureThenOneEndCall(line);
 }
 
 TEST_F(UnstartableChild, WithoutWaitingRaisesTheReason) {
@@ -78,13 +66,7 @@ TEST_F(ProgramLookup, FindsABareNameInTheStartDirectory) {
 }
 
 TEST_F(ProgramLookup, IgnoresPath) {
-    DirectRun run(joinCommandLine("sh", {"-c", "echo shell"}));
-    run.runner.WorkingDirectory = folder.path().string();
-
-    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-    EXPECT_EQ(run.recorder.text, "");
-    EXPECT_EQ(run.recorder.startErrors.size(), 1u);
+    expectStartFailureThenOneEndCall(joinCommandLine("sh", {"-c", "echo shell"}), folder.path().string());
 }
 
 } // namespace

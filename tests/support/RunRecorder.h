@@ -2,6 +2,9 @@
 
 #include "runner/ShellCommandRunner.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -40,3 +43,18 @@ struct DirectRun {
         runner.OnStartError = recorder.startErrorHandler();
     }
 };
+
+// A run whose child cannot be started: Run reports it, the handlers get the reason and then the one count-0
+// call, and nothing of the run is left.
+inline void expectStartFailureThenOneEndCall(const std::string& line, const std::string& workingDirectory = "") {
+    SCOPED_TRACE(line);
+    DirectRun run(line);
+    run.runner.WorkingDirectory = workingDirectory;
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+
+    ASSERT_EQ(run.recorder.startErrors.size(), 1u);
+    EXPECT_FALSE(run.recorder.startErrors.front().empty());
+    EXPECT_THAT(run.recorder.counts, testing::ElementsAre(0));
+    EXPECT_EQ(run.runner.Process, nullptr);
+}

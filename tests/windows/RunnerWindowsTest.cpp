@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-using testing::ElementsAre;
 
 // Paths reach the process layer as byte strings in the system code page.
 std::string systemPath(const std::filesystem::path& path) {
@@ -62,7 +59,7 @@ protected:
     }
 };
 
-// Each run still ends through its one count-0 call.
+// An empty line, a missing file, a file that is no program, a folder.
 TEST_F(ChildFolderTest, ChildThatCannotBeStartedEndsWithTheReasonThenOneEndCall) {
     const std::vector<std::string> lines = {
         "",
@@ -70,17 +67,8 @@ TEST_F(ChildFolderTest, ChildThatCannotBeStartedEndsWithTheReasonThenOneEndCall)
         quoteArgument(fileWith("not-a-program.exe", "\x01\x02garbage")),
         quoteArgument(systemPath(folder)),
     };
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        DirectRun run(line);
-
-        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-        ASSERT_EQ(run.recorder.startErrors.size(), 1u);
-        EXPECT_FALSE(run.recorder.startErrors.front().empty());
-        EXPECT_THAT(run.recorder.counts, ElementsAre(0));
-        EXPECT_EQ(run.runner.Process, nullptr);
-    }
+    for (const std::string& line : lines)
+        expectStartFailureThenOneEndCall(line);
 }
 
 // The paths of the programs started below hold characters outside ASCII.
@@ -97,16 +85,8 @@ TEST_F(ChildFolderTest, FindsABareNameInTheStartDirectory) {
 
 // Left to itself, the system would find these in the folder of the test program and on the search path.
 TEST_F(ChildFolderTest, LooksForABareNameNowhereElse) {
-    for (const std::string program : {"print_args.exe", "cmd.exe"}) {
-        SCOPED_TRACE(program);
-        DirectRun run(joinCommandLine(program, {"/c", "echo found"}));
-        run.runner.WorkingDirectory = systemPath(folder);
-
-        EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
-
-        EXPECT_EQ(run.recorder.text, "");
-        EXPECT_EQ(run.recorder.startErrors.size(), 1u);
-    }
+    for (const char* program : {"print_args.exe", "cmd.exe"})
+        expectStartFailureThenOneEndCall(joinCommandLine(program, {"/c", "echo found"}), systemPath(folder));
 }
 
 TEST_F(ChildFolderTest, StartsAProgramWhosePathHoldsBlanksAndCharactersOutsideAscii) {
