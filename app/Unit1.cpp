@@ -64,24 +64,36 @@ void TForm1::FormCreate() {
     prgAvance->setMaximum(100);
     fillPortBox();
     bntComRefresh->setVisible(true);
-    lblFlashSize->setText("Flash Size : ");
-    lblMacAddress->setText("Mac Address :");
-    lblChipid->setText("Chip ID :");
+    setChipCaption(lblFlashSize, QStringLiteral("Flash Size : "));
+    setChipCaption(lblMacAddress, QStringLiteral("Mac Address :"));
+    setChipCaption(lblChipid, QStringLiteral("Chip ID :"));
     versionSoft();
     findFirmware();
 }
 
-void TForm1::centreOnScreen() { move(centredPosition(platform().primaryScreenSize(), size())); }
+void TForm1::centreOnScreen() {
+    move(centredPosition(platform().primaryScreenSize(), size()));
+}
 
-void TForm1::setRunningStatus() { setStatus(unit1::running(), kRunningColour); }
+void TForm1::setRunningStatus() {
+    setStatus(unit1::running(), kRunningColour);
+}
 
-void TForm1::setStoppedStatus() { setStatus(unit1::stopped(), kStoppedColour); }
+void TForm1::setStoppedStatus() {
+    setStatus(unit1::stopped(), kStoppedColour);
+}
 
 void TForm1::setStatus(const QString& caption, const QColor& colour) {
     lblStatut->setText(caption);
     QPalette palette = lblStatut->palette();
     palette.setColor(QPalette::Window, colour);
     lblStatut->setPalette(palette);
+}
+
+// The chip labels grow with their caption, so a value is not cut at the width the layout gave them.
+void TForm1::setChipCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
 }
 
 void TForm1::setActionButtonsVisible(bool visible) {

@@ -56,6 +56,7 @@ public:
     void setRunningStatus();
     void setStoppedStatus();
     void setActionButtonsVisible(bool visible);
+    void setChipCaption(QLabel* label, const QString& caption);
 
     TSelectDirectoryDialog SelectDirectoryDialog1;
     TSaveDialog SaveDialog1;

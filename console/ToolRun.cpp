@@ -43,14 +43,15 @@ QString text(const QByteArray& bytes) {
 void showDetectionResult(TForm1& form, const DetectionResult& result) {
     switch (result.fact) {
     case DetectionResult::Fact::MacAddress:
-        form.lblMacAddress->setText(QStringLiteral("Mac Address : ") + text(result.value));
+        form.setChipCaption(form.lblMacAddress, QStringLiteral("Mac Address : ") + text(result.value));
         break;
     case DetectionResult::Fact::FlashSize:
         form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText(text(result.value)));
-        form.lblFlashSize->setText(QStringLiteral("Flash Size : ") + text(result.value) + QStringLiteral("MB"));
+        form.setChipCaption(form.lblFlashSize,
+                            QStringLiteral("Flash Size : ") + text(result.value) + QStringLiteral("MB"));
         break;
     case DetectionResult::Fact::ChipId:
-        form.lblChipid->setText(QStringLiteral("Chip ID : ") + text(result.value));
+        form.setChipCaption(form.lblChipid, QStringLiteral("Chip ID : ") + text(result.value));
         break;
     }
     form.memLog->clear();

@@ -92,6 +92,8 @@ TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
                 MatchesRegex("Mac Address : [0-9a-f][0-9a-f](:[0-9a-f][0-9a-f]){5}"));
     EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : 4MB");
     EXPECT_THAT(form.lblChipid->text().toStdString(), MatchesRegex("Chip ID : 0x[0-9a-f]{8}"));
+    for (const QLabel* label : {form.lblMacAddress, form.lblFlashSize, form.lblChipid}) // nothing cut off
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
     EXPECT_EQ(form.cbbFlashSize->currentText(), "4");
     EXPECT_EQ(form.memLog->toPlainText(), "");
     EXPECT_EQ(form.lblStatut->text(), "STOPPED");

@@ -3,6 +3,8 @@
 #include "tests/support/ComboBoxes.h"
 #include "tests/support/FormFixture.h"
 
+#include <QAbstractItemView>
+
 namespace {
 
 class PortBoxTest : public FormFixture {
@@ -27,6 +29,14 @@ TEST_F(PortBoxTest, StartsWithThePortsListedAndNoneChosen) {
     EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM3", "COM4"}));
     expectNoPortChosen(*form.cbbPort);
     EXPECT_FALSE(form.cbbPort->isEditable());
+}
+
+TEST_F(PortBoxTest, ListShowsLongPortNamesWhole) {
+    presentPorts({"/dev/ttyUSB0", "rfc2217://192.168.1.20:4000"});
+    TForm1& form = createForm();
+
+    const QAbstractItemView& list = *form.cbbPort->view();
+    EXPECT_GE(list.minimumWidth(), list.fontMetrics().horizontalAdvance("rfc2217://192.168.1.20:4000"));
 }
 
 TEST_F(PortBoxTest, MissingKeyLeavesTheBoxEmptyWithoutAMessage) {

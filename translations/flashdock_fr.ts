@@ -198,7 +198,7 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
     </message>
     <message id="form1.btnBackup.caption">
         <source>Backup</source>
-        <translation>Sauvegarder</translation>
+        <translation>Sauver</translation>
     </message>
     <message id="form1.btnAbout.caption">
         <source>About</source>
