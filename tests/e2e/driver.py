@@ -204,7 +204,7 @@ class Flashdock:
         return any(descendants(window, pyatspi.ROLE_PROGRESS_BAR) for window in self.top_levels())
 
     def screenshot(self, path):
-        """The part of the screen that the program's windows cover, as a PNG."""
+        """The area of the screen that the program's windows cover, as a PNG."""
         boxes = [extents(window) for window in self.top_levels()]
         left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
         right, bottom = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
