@@ -6,7 +6,7 @@ source scripts/packages.sh
 source scripts/demo.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-configure_and_build build
+BUILD_ONLY="flashdock esptool-sim" configure_and_build build
 prepare_demo build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -34,9 +34,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev hyperfine)
 # tools that click, type, read the clipboard and take screenshots.
 E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool)
 
+# Builds everything, or only the targets named in BUILD_ONLY.
 configure_and_build() { # build folder, then extra CMake options
     local folder=$1
     shift
     cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$folder" -j "$(nproc)"
+    # shellcheck disable=SC2086 # the targets are words
+    cmake --build "$folder" -j "$(nproc)" ${BUILD_ONLY:+--target $BUILD_ONLY}
 }
