@@ -27,13 +27,14 @@ bool loadFromAnyFolder(QTranslator& translator, const QLocale* locale) {
 }
 } // namespace
 
-void installStartupTranslation(QCoreApplication& application) {
+Translation::Translation(const QLocale& locale, QObject* parent) : QObject(parent) {
     // Id-based texts show their ids without a catalogue, so the default texts come from one as well.
-    auto* defaults = new QTranslator(&application);
-    if (loadFromAnyFolder(*defaults, nullptr))
-        QCoreApplication::installTranslator(defaults);
-    const QLocale userLocale = QLocale::system();
-    auto* translation = new QTranslator(&application);
-    if (loadFromAnyFolder(*translation, &userLocale))
-        QCoreApplication::installTranslator(translation);
+    if (loadFromAnyFolder(defaults_, nullptr))
+        QCoreApplication::installTranslator(&defaults_);
+    if (loadFromAnyFolder(language_, &locale))
+        QCoreApplication::installTranslator(&language_);
+}
+
+void installStartupTranslation(QCoreApplication& application) {
+    new Translation(QLocale::system(), &application);
 }

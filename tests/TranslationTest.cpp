@@ -1,0 +1,44 @@
+#include "app/Translation.h"
+#include "app/ResourceStrings.h"
+#include "tests/support/FormFixture.h"
+
+#include <QLocale>
+
+namespace {
+
+struct LanguageCase {
+    const char* name;
+    QLocale locale;
+    QString flashCaption;
+    QString eraseHint;
+    QString status;
+    QString portMessage;
+};
+
+void PrintTo(const LanguageCase& language, std::ostream* out) {
+    *out << language.name;
+}
+
+class TranslationTest : public FormFixture, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(TranslationTest, TranslatesTextsAndLayoutsButNotTheChipCaptions) {
+    const Translation translation(GetParam().locale);
+    TForm1& form = createForm();
+
+    EXPECT_EQ(form.btnStart->text(), GetParam().flashCaption);
+    EXPECT_TRUE(form.btnErase->toolTip().startsWith(GetParam().eraseHint));
+    EXPECT_EQ(form.lblStatut->text(), GetParam().status);
+    EXPECT_EQ(unit1::choosecomport(), GetParam().portMessage);
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
+    EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : ");
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslationTest,
+                         testing::Values(LanguageCase{"French", QLocale(QLocale::French, QLocale::France), "Flasher",
+                                                      "Effacer l'ESP\r\n\r\n", "ARRÊTÉ", "Choisissez un port com"},
+                                         LanguageCase{"German, which has no catalogue",
+                                                      QLocale(QLocale::German, QLocale::Germany), "Flash",
+                                                      "Erase the ESP\r\n\r\n", "STOPPED", "Choose a com port"}));
+
+} // namespace
