@@ -25,11 +25,6 @@ protected:
         return createShownForm();
     }
 
-    static void pick(QComboBox* box, const QString& text) {
-        box->setCurrentIndex(box->findText(text));
-        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
-    }
-
     // The image named `fileName`, chosen in the firmware box after a refresh of the list.
     void pickImage(const QString& fileName) {
         form->btnBrowseClick();

@@ -12,20 +12,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::MatchesRegex;
 
-// Counts how often a widget is shown.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            ++shows;
-        return false;
-    }
-};
-
 class DetectionTest : public RunFixture {
 protected:
     void SetUp() override {
@@ -42,10 +28,6 @@ protected:
     TForm1& createSimulatedChipForm() {
         installSimulatedTool();
         return createShownForm();
-    }
-
-    static void choosePort(TForm1& form, const QString& port) {
-        form.cbbPort->setCurrentIndex(form.cbbPort->findText(port));
     }
 
     static QByteArrayList recordedRuns() {
@@ -67,7 +49,7 @@ protected:
 
 TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     TForm1& form = createRecordingForm();
-    choosePort(form, "COM3");
+    pick(form.cbbPort, "COM3");
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
@@ -80,7 +62,7 @@ TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
 
 TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
     TForm1& form = createSimulatedChipForm();
-    choosePort(form, "SIM0");
+    pick(form.cbbPort, "SIM0");
     ShowCounter startShown(form.btnStart);
 
     form.bntDetectClick();
@@ -102,7 +84,7 @@ TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
 
 TEST_F(DetectionTest, ClickOnAValueCopiesWhatFollowsItsCaption) {
     TForm1& form = createSimulatedChipForm();
-    choosePort(form, "SIM0");
+    pick(form.cbbPort, "SIM0");
     const std::vector<QLabel*> labels = {form.lblMacAddress, form.lblFlashSize, form.lblChipid};
 
     for (QLabel* label : labels) // before any detection: nothing follows the captions
@@ -131,7 +113,7 @@ TEST_F(DetectionTest, ClickOnAValueCopiesWhatFollowsItsCaption) {
 TEST_F(DetectionTest, ChipThatDoesNotAnswerStillEndsEachRunAndTheChain) {
     qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
     TForm1& form = createSimulatedChipForm();
-    choosePort(form, "SIM0");
+    pick(form.cbbPort, "SIM0");
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
@@ -153,7 +135,7 @@ TEST_F(DetectionTest, DetectWithoutPortStopsAndTheNextRunResumesAtTheFollowingSt
     EXPECT_TRUE(noRunStarted());
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 
-    choosePort(form, "COM3");
+    pick(form.cbbPort, "COM3");
     form.cbbFirmware->setCurrentIndex(0);
     ShowCounter startShown(form.btnStart);
     form.btnStartClick();
@@ -169,7 +151,7 @@ TEST_F(DetectionTest, DetectWithoutPortStopsAndTheNextRunResumesAtTheFollowingSt
 
 TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgain) {
     TForm1& form = createRecordingForm();
-    choosePort(form, "COM3");
+    pick(form.cbbPort, "COM3");
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
 
@@ -206,7 +188,7 @@ public:
 
 TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
     TForm1& form = createRecordingForm();
-    choosePort(form, "COM3");
+    pick(form.cbbPort, "COM3");
     // The first run's output reaching the log is a moment inside that run.
     bool acted = false;
     QObject::connect(form.memLog, &QPlainTextEdit::textChanged, &form, [&] {
@@ -255,7 +237,7 @@ TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     EXPECT_EQ(console.currentMode, GetParam().modeAfterRefusal);
     EXPECT_TRUE(noRunStarted());
 
-    choosePort(form, "COM3");
+    pick(form.cbbPort, "COM3");
     (form.*GetParam().handler)();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_THAT(recordedRuns(), ElementsAre(GetParam().arguments));

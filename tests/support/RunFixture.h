@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A main window whose commands start real runs: a tool program placed in the working folder, ports in an
@@ -54,7 +56,7 @@ protected:
     // Serves the hand-overs until the action buttons are shown again: the end of a run, or of a chain.
     bool waitForRunEnd() {
         QEventLoop loop;
-        ShowWatcher watcher(form->btnStart, loop);
+        ShowCounter watcher(form->btnStart, [&loop] { loop.quit(); });
         QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
         return loop.exec() == 0;
     }
@@ -78,23 +80,34 @@ protected:
         FormFixture::TearDown();
     }
 
+    // Picks the item of `box` whose text is `text`, as the user would.
+    static void pick(QComboBox* box, const QString& text) {
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+    }
+
     // Nothing was started: no worker was made for a run.
     static bool noRunStarted() { return console.runnerThread == nullptr; }
 
-private:
-    // Quits the loop when the watched widget is shown.
-    class ShowWatcher : public QObject {
+    // Counts how often a widget is shown, and calls `onShow` each time.
+    class ShowCounter : public QObject {
     public:
-        ShowWatcher(QWidget* widget, QEventLoop& loop) : loop_(loop) { widget->installEventFilter(this); }
+        explicit ShowCounter(QWidget* widget, std::function<void()> onShow = {}) : onShow_(std::move(onShow)) {
+            widget->installEventFilter(this);
+        }
+        int shows = 0;
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Show)
-                loop_.quit();
+            if (event->type() == QEvent::Show) {
+                ++shows;
+                if (onShow_)
+                    onShow_();
+            }
             return false;
         }
 
     private:
-        QEventLoop& loop_;
+        std::function<void()> onShow_;
     };
 };
