@@ -7,6 +7,9 @@ source scripts/packages.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
 
+echo "== code format"
+scripts/check-format.sh
+
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 

@@ -1,3 +1,3 @@
 #include "app/ConsoleState.h"
 
-ConsoleState console;
+ConsoleState consoleState;

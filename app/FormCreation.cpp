@@ -1,6 +1,6 @@
 #include "app/FormCreation.h"
 
-#include "platform/Platform.h"
+#include "platform/qt/Platform.h"
 
 #include <exception>
 

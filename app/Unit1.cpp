@@ -1,11 +1,12 @@
 #include "app/Unit1.h"
 
+#include "app/Centring.h"
+#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
 #include "app/ResourceStrings.h"
-#include "app/Rounding.h"
-#include "platform/Clicks.h"
-#include "platform/Platform.h"
+#include "platform/qt/Clicks.h"
+#include "platform/qt/Platform.h"
 
 #include <QPalette>
 
@@ -15,7 +16,7 @@ const QColor kRunningColour(0, 128, 0);
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-    console.Form1 = this;
+    consoleState.Form1 = this;
     setupUi(this);
     // Fixed single border with system menu and minimise only: the window cannot be resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -26,8 +27,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() {
-    if (console.Form1 == this)
-        console.Form1 = nullptr;
+    if (consoleState.Form1 == this)
+        consoleState.Form1 = nullptr;
 }
 
 void TForm1::connectHandlers() {
@@ -49,8 +50,8 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::FormCreate() {
-    console.toolName = "esptool.exe";
-    console.firmwareList.clear();
+    consoleState.toolName = "esptool.exe";
+    consoleState.firmwareList.clear();
     cbbFirmware->setEditText(QString());
     cbbFlashMode->addItems({"qio", "qout", "dio", "dout"});
     cbbFlashMode->setCurrentIndex(2);
@@ -64,9 +65,9 @@ void TForm1::FormCreate() {
     prgAvance->setMaximum(100);
     fillPortBox();
     bntComRefresh->setVisible(true);
-    setChipCaption(lblFlashSize, QStringLiteral("Flash Size : "));
-    setChipCaption(lblMacAddress, QStringLiteral("Mac Address :"));
-    setChipCaption(lblChipid, QStringLiteral("Chip ID :"));
+    setChipCaption(lblFlashSize, chipCaptions::kFlashSizeInitial);
+    setChipCaption(lblMacAddress, chipCaptions::kMacAddressInitial);
+    setChipCaption(lblChipid, chipCaptions::kChipIdInitial);
     versionSoft();
     findFirmware();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 #include "ui_Unit1.h"
 
 #include <QByteArray>
@@ -67,7 +67,7 @@ private:
     void prepareBackupDialog();
     void runDetectionStep(const QByteArray& mode, const QByteArray& command);
     void runSingleStep(const QByteArrayList& afterPort);
-    void copyCaptionValue(const QLabel* label, int prefixLength);
+    void copyCaptionValue(const QLabel* label, qsizetype prefixLength);
     void connectHandlers();
     void setStatus(const QString& caption, const QColor& colour);
     void fillPortBox();

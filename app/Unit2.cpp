@@ -1,10 +1,10 @@
 #include "app/Unit2.h"
 
+#include "app/Centring.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
-#include "app/Rounding.h"
-#include "platform/Clicks.h"
-#include "platform/Platform.h"
+#include "platform/qt/Clicks.h"
+#include "platform/qt/Platform.h"
 
 namespace {
 constexpr int kLabelWidth = 300;
@@ -12,7 +12,7 @@ constexpr int kLabelWidth = 300;
 
 // A window, not a dialog, to the desktop: the default border, resizable, with minimise and maximise.
 TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
-    console.Form2 = this;
+    consoleState.Form2 = this;
     setupUi(this);
     connect(btnClose, &QPushButton::clicked, this, &TForm2::btnCloseClick);
     onClick(lblEmail, [this] { lblEmailClick(); });
@@ -20,14 +20,14 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
 }
 
 TForm2::~TForm2() {
-    if (console.Form2 == this)
-        console.Form2 = nullptr;
+    if (consoleState.Form2 == this)
+        consoleState.Form2 = nullptr;
 }
 
 // Placed once: the window has no layout, so resizing it later leaves the controls where they are.
 void TForm2::FormCreate() {
     move(centredPosition(platform().primaryScreenSize(), size()));
-    lblTitle->setText(QString::fromLocal8Bit(console.appName));
+    lblTitle->setText(QString::fromLocal8Bit(consoleState.appName));
     lblEmail->setText(QString::fromUtf8(FLASHDOCK_CONTACT_EMAIL));
     lblEmail->resize(kLabelWidth, lblEmail->height());
     lblTitle->resize(kLabelWidth, lblTitle->height());

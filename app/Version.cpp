@@ -33,22 +33,17 @@ ModuleInstance versionModule() {
     return installedVersionModule.value_or(programInstance());
 }
 
-VersionModuleOverride::VersionModuleOverride(ModuleInstance replacement) : previous_(installedVersionModule) {
-    installedVersionModule = replacement;
-}
-
-VersionModuleOverride::~VersionModuleOverride() {
-    installedVersionModule = previous_;
-}
+VersionModuleOverride::VersionModuleOverride(ModuleInstance replacement)
+    : ScopedOverride(installedVersionModule, replacement) {}
 
 void TForm1::versionSoft() {
     const TitleNumbers numbers = readTitleNumbers();
     const QByteArray title = kAppName + " V" + numbers.major + "." + numbers.minor + " Build " + numbers.build;
-    console.appName = kAppName;
-    console.Form1->setWindowTitle(QString::fromLocal8Bit(title));
+    consoleState.appName = kAppName;
+    consoleState.Form1->setWindowTitle(QString::fromLocal8Bit(title));
 }
 
 void TForm1::btnAboutClick() {
-    console.Form2->setWindowTitle(console.Form1->windowTitle());
-    console.Form2->exec();
+    consoleState.Form2->setWindowTitle(consoleState.Form1->windowTitle());
+    consoleState.Form2->exec();
 }

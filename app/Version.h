@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Module.h"
+#include "platform/Override.h"
 
 #include <optional>
 
@@ -8,13 +9,7 @@
 // another for as long as the guard lives.
 ModuleInstance versionModule();
 
-class VersionModuleOverride {
+class VersionModuleOverride : public ScopedOverride<std::optional<ModuleInstance>> {
 public:
     explicit VersionModuleOverride(ModuleInstance replacement);
-    ~VersionModuleOverride();
-    VersionModuleOverride(const VersionModuleOverride&) = delete;
-    VersionModuleOverride& operator=(const VersionModuleOverride&) = delete;
-
-private:
-    std::optional<ModuleInstance> previous_;
 };

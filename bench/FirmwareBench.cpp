@@ -30,7 +30,7 @@ void BM_FindFirmwareInLargeFolder(benchmark::State& state) {
     ScriptedPlatform scripted;
     const PlatformOverride quietDialogs(scripted);
     TForm1 form;
-    console.firmwareFolder = QFile::encodeName(folder.path());
+    consoleState.firmwareFolder = QFile::encodeName(folder.path());
 
     for (auto _ : state)
         form.findFirmware();

@@ -1,8 +1,8 @@
 // The command runner's figures: how fast output crosses from a child to the UI thread, how late it arrives
 // from an idle child, and what an idle child costs while the runner waits for it.
+#include "platform/CommandLine.h"
 #include "platform/Process.h"
 #include "platform/Thread.h"
-#include "runner/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 
 #include <QCoreApplication>

@@ -18,18 +18,19 @@ add_library(flashdock_app STATIC
     console/Ports.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
-    platform/Clicks.cpp
-    platform/Dialogs.cpp
-    platform/Platform.cpp
-    platform/QtPlatform.cpp
-    platform/UiHandOver_qt.cpp
+    platform/qt/Clicks.cpp
+    platform/qt/Dialogs.cpp
+    platform/qt/Platform.cpp
+    platform/qt/QtPlatform.cpp
+    platform/qt/UiHandOver_qt.cpp
     resources/flashdock.qrc
 )
 # Systems without a registry present their serial ports as its serial-device map.
 if(NOT WIN32)
-    target_sources(flashdock_app PRIVATE platform/Registry_linux.cpp)
+    target_sources(flashdock_app PRIVATE platform/qt/Registry_linux.cpp)
 endif()
-set_property(TARGET flashdock_app PROPERTY AUTOUIC_OPTIONS --idbased)
+# Only this library has windows, layouts and resources for Qt's generators.
+set_target_properties(flashdock_app PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON AUTOUIC_OPTIONS --idbased)
 # The generated window headers are part of the windows' interface.
 target_include_directories(flashdock_app PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/flashdock_app_autogen/include)
 target_compile_definitions(flashdock_app PUBLIC

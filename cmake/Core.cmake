@@ -9,7 +9,7 @@ add_library(flashdock_core STATIC
     platform/Registry.cpp
     platform/SerialDeviceMap.cpp
     platform/Thread.cpp
-    runner/CommandLine.cpp
+    platform/CommandLine.cpp
     runner/ShellCommandRunner.cpp
 )
 if(WIN32)

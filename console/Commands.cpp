@@ -1,12 +1,14 @@
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
-#include "platform/Platform.h"
+#include "platform/qt/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
+// The result numbers Windows gives a message box's Yes and No buttons (IDYES, IDNO): the questions keep them,
+// so an answer means the same on every system.
 constexpr int kYes = 6;
 constexpr int kNo = 7;
 constexpr int kSizeFactor = 100000; // 1, 2, 4, 8 become 0x100000 ... 0x800000: the size in bytes, read as hex
@@ -24,7 +26,7 @@ QByteArray backupLength(const QByteArray& sizeText) {
 
 void TForm1::btnStartClick() {
     const int image = cbbFirmware->currentIndex();
-    if (console.firmwareList.isEmpty() || image < 0 || image >= console.firmwareList.size() ||
+    if (consoleState.firmwareList.isEmpty() || image < 0 || image >= consoleState.firmwareList.size() ||
         cbbPort->currentIndex() < 0 || cbbFlashMode->currentIndex() < 0) {
         platform().showInformation(unit1::chooseoption());
         return;
@@ -41,9 +43,9 @@ void TForm1::btnStartClick() {
                                    "--flash_freq",
                                    textOf(cbbFrequency),
                                    "0x0",
-                                   console.firmwareList.at(image)};
-    console.currentMode = "flash";
-    Exec(console.toolName, arguments);
+                                   consoleState.firmwareList.at(image)};
+    consoleState.currentMode = "flash";
+    Exec(consoleState.toolName, arguments);
 }
 
 void TForm1::btnEraseClick() {
@@ -55,8 +57,8 @@ void TForm1::btnEraseClick() {
         platform().showInformation(unit1::cancelerase());
         return;
     }
-    console.currentMode = "erase";
-    Exec(console.toolName, {"--port", chosenPort(), "erase_flash"});
+    consoleState.currentMode = "erase";
+    Exec(consoleState.toolName, {"--port", chosenPort(), "erase_flash"});
 }
 
 void TForm1::btnBackupClick() {
@@ -82,8 +84,8 @@ void TForm1::btnBackupClick() {
                                    "0x0",
                                    backupLength(textOf(cbbFlashSize)),
                                    SaveDialog1.FileName.toLocal8Bit()};
-    console.currentMode = "backup";
-    Exec(console.toolName, arguments);
+    consoleState.currentMode = "backup";
+    Exec(consoleState.toolName, arguments);
 }
 
 // Nothing of an earlier backup is reused: every press starts in the working folder with "backup.bin".

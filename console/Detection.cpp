@@ -1,30 +1,24 @@
+#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
-#include "platform/Platform.h"
-
-namespace {
-// The lengths of "Mac Address : ", "Flash Size : " and "Chip ID : ": what a copy drops of each caption.
-constexpr int kMacCaptionPrefix = 14;
-constexpr int kFlashSizeCaptionPrefix = 13;
-constexpr int kChipIdCaptionPrefix = 10;
-} // namespace
+#include "platform/qt/Platform.h"
 
 void TForm1::bntDetectClick() {
-    console.detectStep = 0;
-    console.detectActive = true;
+    consoleState.detectStep = 0;
+    consoleState.detectActive = true;
     detectAll();
 }
 
 void TForm1::detectAll() {
-    console.detectActive = true;
+    consoleState.detectActive = true;
     if (chosenPort().isEmpty()) {
         platform().showInformation(unit1::choosecomport());
         // Reached from the end of a run, the buttons are hidden and nothing else would show them again.
         setActionButtonsVisible(true);
         return;
     }
-    switch (console.detectStep) {
+    switch (consoleState.detectStep) {
     case 0:
         runDetectionStep("mac", "read_mac");
         break;
@@ -40,12 +34,12 @@ void TForm1::detectAll() {
 }
 
 void TForm1::runDetectionStep(const QByteArray& mode, const QByteArray& command) {
-    console.currentMode = mode;
-    Exec(console.toolName, {"--port", chosenPort(), "--after", "no_reset", command});
+    consoleState.currentMode = mode;
+    Exec(consoleState.toolName, {"--port", chosenPort(), "--after", "no_reset", command});
 }
 
 void TForm1::btnMacClick() {
-    console.currentMode = "mac";
+    consoleState.currentMode = "mac";
     runSingleStep({"read_mac"});
 }
 
@@ -54,7 +48,7 @@ void TForm1::btnChioClick() {
 }
 
 void TForm1::btnAutoFlashSizeClick() {
-    console.currentMode = "flashsize";
+    consoleState.currentMode = "flashsize";
     runSingleStep({"--after", "no_reset", "flash_id"});
 }
 
@@ -63,25 +57,25 @@ void TForm1::runSingleStep(const QByteArrayList& afterPort) {
         platform().showInformation(unit1::choosecomport());
         return;
     }
-    Exec(console.toolName, QByteArrayList{"--port", chosenPort()} + afterPort);
+    Exec(consoleState.toolName, QByteArrayList{"--port", chosenPort()} + afterPort);
 }
 
 void TForm1::lblMacAddressClick() {
-    copyCaptionValue(lblMacAddress, kMacCaptionPrefix);
+    copyCaptionValue(lblMacAddress, chipCaptions::kMacAddressPrefix.size());
 }
 
 void TForm1::lblFlashSizeClick() {
-    copyCaptionValue(lblFlashSize, kFlashSizeCaptionPrefix);
+    copyCaptionValue(lblFlashSize, chipCaptions::kFlashSizePrefix.size());
 }
 
 void TForm1::lblChipidClick() {
-    copyCaptionValue(lblChipid, kChipIdCaptionPrefix);
+    copyCaptionValue(lblChipid, chipCaptions::kChipIdPrefix.size());
 }
 
 void TForm1::GroupBox1Click() {}
 
 // The caption is cut by a fixed count of bytes, not parsed.
-void TForm1::copyCaptionValue(const QLabel* label, int prefixLength) {
+void TForm1::copyCaptionValue(const QLabel* label, qsizetype prefixLength) {
     const QByteArray caption = label->text().toLocal8Bit();
     const QString value = QString::fromLocal8Bit(caption.size() > prefixLength ? caption.mid(prefixLength) : "");
     platform().setClipboardText(value);

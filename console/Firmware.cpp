@@ -3,7 +3,7 @@
 #include "app/Unit1.h"
 #include "console/ComboBoxes.h"
 #include "console/FirmwareSearch.h"
-#include "platform/Platform.h"
+#include "platform/qt/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +12,13 @@
 
 void TForm1::findFirmware() {
     clearItemsAndText(*cbbFirmware);
-    if (console.firmwareFolder.isEmpty())
-        console.firmwareFolder = QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
-    console.firmwareList = searchFirmware(console.firmwareFolder);
-    if (console.firmwareList.isEmpty())
-        platform().showInformation(unit1::nofirmwaredetected() + ' ' + QString::fromLocal8Bit(console.firmwareFolder));
-    for (const QByteArray& image : std::as_const(console.firmwareList)) {
+    if (consoleState.firmwareFolder.isEmpty())
+        consoleState.firmwareFolder = QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+    consoleState.firmwareList = searchFirmware(consoleState.firmwareFolder);
+    if (consoleState.firmwareList.isEmpty())
+        platform().showInformation(unit1::nofirmwaredetected() + ' ' +
+                                   QString::fromLocal8Bit(consoleState.firmwareFolder));
+    for (const QByteArray& image : std::as_const(consoleState.firmwareList)) {
         cbbFirmware->addItem(QString::fromLocal8Bit(image));
         // The first item added to the empty box selects itself, and the prompt must match no item. Deselecting
         // rewrites the text as well, which a folder of thousands of images feels, so it is done only then.
@@ -32,9 +33,9 @@ void TForm1::btnBrowseClick() {
 }
 
 void TForm1::btnChangeClick() {
-    SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(console.firmwareFolder);
+    SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(consoleState.firmwareFolder);
     SelectDirectoryDialog1.Title = unit1::selectdirectory();
     if (SelectDirectoryDialog1.Execute())
-        console.firmwareFolder = QFile::encodeName(SelectDirectoryDialog1.FileName);
+        consoleState.firmwareFolder = QFile::encodeName(SelectDirectoryDialog1.FileName);
     findFirmware();
 }

@@ -1,24 +1,37 @@
 #include "console/ToolOutput.h"
 
+#include <QLatin1String>
+
 #include <algorithm>
 
 namespace {
+// Where each detection run's value stands: the line, counted from 0, and the caption before the value.
+struct ValueLine {
+    qsizetype number;
+    QLatin1String prefix;
+};
+constexpr ValueLine kMacLine{7, QLatin1String("MAC: ")};
+constexpr ValueLine kFlashSizeLine{9, QLatin1String("Detected flash size: ")};
+constexpr ValueLine kChipIdLine{7, QLatin1String("Chip ID: ")};
+constexpr qsizetype kUnitLength = 2; // "MB" after the size number
+
 bool isDecimal(const QByteArray& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The line without its caption prefix; a missing or short line gives an empty value.
-QByteArray valueAfterPrefix(const QByteArrayList& lines, qsizetype lineNumber, qsizetype prefixLength) {
-    if (lineNumber >= lines.size())
+// The line without as many characters as its caption has; a missing or short line gives an empty value.
+// The caption itself is not checked: the value is read by position.
+QByteArray valueAfterPrefix(const QByteArrayList& lines, const ValueLine& line) {
+    if (line.number >= lines.size())
         return QByteArray();
-    return lines.at(lineNumber).mid(prefixLength);
+    return lines.at(line.number).mid(line.prefix.size());
 }
 
 // The size number without its unit, "MB".
 QByteArray flashSizeValue(const QByteArrayList& lines) {
-    QByteArray value = valueAfterPrefix(lines, 9, 21);
-    if (value.size() >= 2)
-        value.chop(2);
+    QByteArray value = valueAfterPrefix(lines, kFlashSizeLine);
+    if (value.size() >= kUnitLength)
+        value.chop(kUnitLength);
     return value;
 }
 } // namespace
@@ -59,10 +72,10 @@ QByteArrayList cutIntoLines(const QByteArray& text) {
 std::optional<DetectionResult> detectionResult(const QByteArray& mode, const QByteArrayList& lines) {
     using Fact = DetectionResult::Fact;
     if (mode == "mac")
-        return DetectionResult{Fact::MacAddress, valueAfterPrefix(lines, 7, 5)};
+        return DetectionResult{Fact::MacAddress, valueAfterPrefix(lines, kMacLine)};
     if (mode == "flashsize")
         return DetectionResult{Fact::FlashSize, flashSizeValue(lines)};
     if (mode == "chipid")
-        return DetectionResult{Fact::ChipId, valueAfterPrefix(lines, 7, 9)};
+        return DetectionResult{Fact::ChipId, valueAfterPrefix(lines, kChipIdLine)};
     return std::nullopt;
 }

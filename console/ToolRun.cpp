@@ -1,9 +1,10 @@
+#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
 #include "console/ToolOutput.h"
-#include "platform/Platform.h"
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
+#include "platform/qt/Platform.h"
 #include "runner/ShellCommandRunner.h"
 
 #include <QDir>
@@ -36,36 +37,37 @@ std::vector<std::string> toStdStrings(const QByteArrayList& list) {
     return strings;
 }
 
-QString text(const QByteArray& bytes) {
+QString displayText(const QByteArray& bytes) {
     return QString::fromLocal8Bit(bytes);
 }
 
 void showDetectionResult(TForm1& form, const DetectionResult& result) {
     switch (result.fact) {
     case DetectionResult::Fact::MacAddress:
-        form.setChipCaption(form.lblMacAddress, QStringLiteral("Mac Address : ") + text(result.value));
+        form.setChipCaption(form.lblMacAddress, chipCaptions::kMacAddressPrefix + displayText(result.value));
         break;
     case DetectionResult::Fact::FlashSize:
-        form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText(text(result.value)));
+        form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText(displayText(result.value)));
         form.setChipCaption(form.lblFlashSize,
-                            QStringLiteral("Flash Size : ") + text(result.value) + QStringLiteral("MB"));
+                            chipCaptions::kFlashSizePrefix + displayText(result.value) + QStringLiteral("MB"));
         break;
     case DetectionResult::Fact::ChipId:
-        form.setChipCaption(form.lblChipid, QStringLiteral("Chip ID : ") + text(result.value));
+        form.setChipCaption(form.lblChipid, chipCaptions::kChipIdPrefix + displayText(result.value));
         break;
     }
     form.memLog->clear();
 }
 
 void endRun(TForm1& form) {
-    console.outputLines = cutIntoLines(console.outputText);
-    if (const std::optional<DetectionResult> result = detectionResult(console.currentMode, console.outputLines))
+    consoleState.outputLines = cutIntoLines(consoleState.outputText);
+    if (const std::optional<DetectionResult> result =
+            detectionResult(consoleState.currentMode, consoleState.outputLines))
         showDetectionResult(form, *result);
     form.setStoppedStatus();
     form.prgAvance->setValue(100);
-    console.currentMode.clear();
-    if (console.detectActive) {
-        ++console.detectStep;
+    consoleState.currentMode.clear();
+    if (consoleState.detectActive) {
+        ++consoleState.detectStep;
         form.detectAll();
     } else {
         form.setActionButtonsVisible(true);
@@ -89,24 +91,24 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     setRunningStatus();
     const std::string commandLine = joinCommandLine(tool->toStdString(), toStdStrings(arguments));
     auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
-    console.runnerThread = worker;
+    consoleState.runnerThread = worker;
     worker->SetCommandLine(commandLine);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
-        memLog->appendPlainText(text(tool + " could not be started: " + QByteArray::fromStdString(reason)));
+        memLog->appendPlainText(displayText(tool + " could not be started: " + QByteArray::fromStdString(reason)));
     };
     memLog->clear();
-    console.outputLines = QByteArrayList();
-    console.outputText.clear();
+    consoleState.outputLines = QByteArrayList();
+    consoleState.outputText.clear();
     setActionButtonsVisible(false);
     worker->Start();
 }
 
 void TForm1::ProcessOutput(const char* chunk, int32_t count) {
     const QByteArray chunkText = QByteArray::fromStdString(TShellCommandRunner::ChunkToString(chunk, count));
-    console.outputText += chunkText;
-    memLog->appendPlainText(text(chunkText));
-    if (readsProgress(console.currentMode)) {
+    consoleState.outputText += chunkText;
+    memLog->appendPlainText(displayText(chunkText));
+    if (readsProgress(consoleState.currentMode)) {
         if (const std::optional<int> progress = progressOfChunk(chunkText))
             prgAvance->setValue(*progress);
     }

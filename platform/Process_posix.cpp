@@ -1,6 +1,6 @@
 #include "platform/Process.h"
 
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <cerrno>
 #include <system_error>

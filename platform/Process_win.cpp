@@ -1,7 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/CommandLine.h"
 #include "platform/SystemText_win.h"
-#include "runner/CommandLine.h"
 
 #include <windows.h>
 

@@ -17,13 +17,8 @@ RegistryBackend& registryBackend() {
     return *installed;
 }
 
-RegistryBackendOverride::RegistryBackendOverride(RegistryBackend& replacement) : previous_(&registryBackend()) {
-    installed = &replacement;
-}
-
-RegistryBackendOverride::~RegistryBackendOverride() {
-    installed = previous_;
-}
+RegistryBackendOverride::RegistryBackendOverride(RegistryBackend& replacement)
+    : ScopedOverride(installed, &replacement) {}
 
 bool TRegistry::OpenKeyReadOnly(const std::string& path) {
     key_ = registryBackend().openKey(RootKey, path, Access);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Override.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,16 +40,10 @@ public:
 // The backend in use: the one installed last; with none installed, a registry without keys.
 RegistryBackend& registryBackend();
 
-// Installs `replacement` until the guard goes away (tests).
-class RegistryBackendOverride {
+// Installs `replacement` until the guard goes away: the system's registry at start-up, memory keys in tests.
+class RegistryBackendOverride : public ScopedOverride<RegistryBackend*> {
 public:
     explicit RegistryBackendOverride(RegistryBackend& replacement);
-    ~RegistryBackendOverride();
-    RegistryBackendOverride(const RegistryBackendOverride&) = delete;
-    RegistryBackendOverride& operator=(const RegistryBackendOverride&) = delete;
-
-private:
-    RegistryBackend* previous_;
 };
 
 // The system's own registry, which the program installs at start-up. Each system's backend defines it.

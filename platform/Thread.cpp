@@ -34,7 +34,9 @@ void waitForEver(std::unique_lock<std::mutex>& lock, std::condition_variable& co
 }
 } // namespace
 
-void TThread::Start() { std::thread([this] { runBody(); }).detach(); }
+void TThread::Start() {
+    std::thread([this] { runBody(); }).detach();
+}
 
 void TThread::runBody() {
     try {

@@ -1,8 +1,8 @@
 #include "app/Unit2.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/Mouse.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 
 #include <functional>
 #include <memory>
@@ -52,15 +52,6 @@ protected:
 };
 
 const QList<QRect> kPlacedControls = {QRect(46, 16, 300, 25), QRect(46, 48, 300, 25), QRect(159, 88, 75, 25)};
-
-void click(QWidget* widget) {
-    const QPointF centre = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &press);
-    QCoreApplication::sendEvent(widget, &release);
-}
 
 TEST_F(AboutWindowTest, IsCentredAndLaidOutAtCreation) {
     TForm2& window = createWindows();

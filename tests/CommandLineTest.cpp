@@ -1,4 +1,4 @@
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/HostileArguments.h"

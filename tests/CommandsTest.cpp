@@ -1,4 +1,5 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
 
     QByteArrayList argumentsOfTheRun() {
         EXPECT_TRUE(waitForRunEnd());
-        return console.outputLines;
+        return consoleState.outputLines;
     }
 
     QByteArray inWorkFolder(const QString& fileName) const {
@@ -44,7 +45,7 @@ protected:
     void expectRefusedWith(const QString& message) {
         EXPECT_THAT(scripted.informations, ElementsAre(message));
         EXPECT_TRUE(noRunStarted());
-        EXPECT_EQ(console.currentMode, "previous");
+        EXPECT_EQ(consoleState.currentMode, "previous");
     }
 };
 
@@ -69,7 +70,7 @@ TEST_P(FlashRefusalTest, RefusesWithItsGeneralMessage) {
         pickImage("image.bin");
     if (GetParam().portPicked)
         pick(form.cbbPort, "COM3");
-    console.currentMode = "previous";
+    consoleState.currentMode = "previous";
 
     form.btnStartClick();
 
@@ -114,7 +115,7 @@ TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
 
     form.btnStartClick();
 
-    EXPECT_EQ(console.currentMode, "flash");
+    EXPECT_EQ(consoleState.currentMode, "flash");
     EXPECT_THAT(argumentsOfTheRun(),
                 ElementsAre("--baud", "115200", "--port", "my port", "write_flash", "--flash_mode",
                             options.modeArgument, "--flash_size", options.sizeArgument, "--flash_freq",
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Options, FlashArgumentsTest,
 
 TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
     TForm1& form = createFormWithTool();
-    console.currentMode = "previous";
+    consoleState.currentMode = "previous";
 
     form.btnEraseClick();
 
@@ -144,7 +145,7 @@ TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
         scripted.questions.clear();
         if (answer)
             scripted.questionAnswers.push_back(*answer);
-        console.currentMode = "previous";
+        consoleState.currentMode = "previous";
 
         form.btnEraseClick();
 
@@ -169,14 +170,14 @@ TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
 
     form.btnEraseClick();
 
-    EXPECT_EQ(console.currentMode, "erase");
+    EXPECT_EQ(consoleState.currentMode, "erase");
     EXPECT_THAT(argumentsOfTheRun(), ElementsAre("--port", "my port", "erase_flash"));
     EXPECT_THAT(scripted.informations, IsEmpty());
 }
 
 TEST_F(CommandsTest, BackupChecksThePortFirstThenTheSize) {
     TForm1& form = createFormWithTool();
-    console.currentMode = "previous";
+    consoleState.currentMode = "previous";
 
     form.btnBackupClick();
     expectRefusedWith("Choose a com port");
@@ -205,7 +206,7 @@ TEST_F(CommandsTest, BackupReadsTheWholeFlashOfTheChosenSizeIntoTheChosenFile) {
 
         form.btnBackupClick();
 
-        EXPECT_EQ(console.currentMode, "backup");
+        EXPECT_EQ(consoleState.currentMode, "backup");
         EXPECT_THAT(argumentsOfTheRun(),
                     ElementsAre("--baud", "115200", "--port", "my port", "read_flash", "0x0", size.length, path));
         EXPECT_THAT(scripted.questions, IsEmpty()); // a new file asks nothing
@@ -240,7 +241,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "COM3");
     pick(form.cbbFlashSize, "4");
-    console.currentMode = "previous";
+    consoleState.currentMode = "previous";
 
     form.btnBackupClick(); // the save dialog cancelled
     scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
@@ -249,7 +250,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
 
     EXPECT_THAT(scripted.informations, IsEmpty());
     EXPECT_TRUE(noRunStarted());
-    EXPECT_EQ(console.currentMode, "previous");
+    EXPECT_EQ(consoleState.currentMode, "previous");
     ASSERT_EQ(scripted.questions.size(), 1u);
     EXPECT_EQ(scripted.questions[0].caption, "Overwrite file");
     EXPECT_EQ(scripted.questions[0].message, "Are you sure ?");
@@ -288,15 +289,8 @@ protected:
     }
 };
 
-QByteArray patternedImage(int size) {
-    QByteArray image(size, '\0');
-    for (int i = 0; i < size; ++i)
-        image[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
-    return image;
-}
-
 TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeavesOnlyOnes) {
-    const QByteArray image = patternedImage(64 * 1024 + 100);
+    const QByteArray image = QByteArray::fromStdString(patternBytes(0, 64 * 1024 + 100));
     writeFile("app.bin", image);
     TForm1& form = createShownForm();
     form.cbbPort->setCurrentIndex(0);

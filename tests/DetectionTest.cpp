@@ -1,8 +1,6 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Mouse.h"
 #include "tests/support/RunFixture.h"
-
-#include <QApplication>
-#include <QMouseEvent>
 
 #include <gmock/gmock.h>
 
@@ -35,16 +33,6 @@ protected:
         runs.removeAll(QByteArray());
         return runs;
     }
-
-    // A press and release of the left button in the middle of `widget`, as a user's click.
-    static void click(QWidget* widget) {
-        const QPointF centre = QRectF(widget->rect()).center();
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(widget, &event);
-        }
-    }
 };
 
 TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
@@ -57,7 +45,7 @@ TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     EXPECT_THAT(recordedRuns(),
                 ElementsAre("--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
                             "--port COM3 --after no_reset chip_id"));
-    EXPECT_EQ(console.detectStep, 3);
+    EXPECT_EQ(consoleState.detectStep, 3);
 }
 
 TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
@@ -122,7 +110,7 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerStillEndsEachRunAndTheChain) {
     EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : MB");
     EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
     EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
-    EXPECT_EQ(console.detectStep, 3);
+    EXPECT_EQ(consoleState.detectStep, 3);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -159,7 +147,7 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     form.btnEraseClick();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(recordedRuns().size(), 4);
-    EXPECT_EQ(console.detectStep, 4);
+    EXPECT_EQ(consoleState.detectStep, 4);
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
@@ -202,7 +190,7 @@ TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
     EXPECT_THAT(scripted.informations, ElementsAre(GetParam().message));
     EXPECT_THAT(recordedRuns(), ElementsAre("--port COM3 --after no_reset read_mac"));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(console.detectStep, 1);
+    EXPECT_EQ(consoleState.detectStep, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,11 +218,11 @@ class SingleStepTest : public DetectionTest, public testing::WithParamInterface<
 
 TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     TForm1& form = createRecordingForm();
-    console.currentMode = "previous";
+    consoleState.currentMode = "previous";
 
     (form.*GetParam().handler)();
     EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
-    EXPECT_EQ(console.currentMode, GetParam().modeAfterRefusal);
+    EXPECT_EQ(consoleState.currentMode, GetParam().modeAfterRefusal);
     EXPECT_TRUE(noRunStarted());
 
     pick(form.cbbPort, "COM3");

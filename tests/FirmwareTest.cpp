@@ -81,20 +81,20 @@ protected:
     }
 
     static void expectBoxListsExactly(const QComboBox& box, const QByteArrayList& images) {
-        EXPECT_EQ(console.firmwareList, images);
+        EXPECT_EQ(consoleState.firmwareList, images);
         EXPECT_EQ(itemsOf(box), asText(images));
     }
 };
 
 TEST_F(FirmwareBoxTest, StartingWithoutImagesTellsBeforeTheWindowShows) {
     bool windowShownAtMessage = true;
-    scripted.onInformation = [&](const QString&) { windowShownAtMessage = console.Form1->isVisible(); };
+    scripted.onInformation = [&](const QString&) { windowShownAtMessage = consoleState.Form1->isVisible(); };
 
     TForm1& form = createForm();
 
     EXPECT_EQ(scripted.informations, QStringList{"No firmware detected in the Folder : " + workingFolder()});
     EXPECT_FALSE(windowShownAtMessage);
-    EXPECT_EQ(console.firmwareFolder, QFile::encodeName(workingFolder()));
+    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(workingFolder()));
     expectBoxListsExactly(*form.cbbFirmware, {});
     EXPECT_EQ(form.cbbFirmware->currentText(), "");
 }
@@ -131,7 +131,7 @@ TEST_F(FirmwareBoxTest, CancelledDialogRebuildsFromTheSameFolder) {
 
     ASSERT_EQ(scripted.directoryRequests.size(), 1u);
     EXPECT_EQ(scripted.directoryRequests[0], std::make_pair(workingFolder(), QString("Select a directory")));
-    EXPECT_EQ(console.firmwareFolder, QFile::encodeName(workingFolder()));
+    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(workingFolder()));
     expectBoxListsExactly(*form.cbbFirmware, inDirectoryOrder(workingFolder(), {"a.bin", "b.bin"}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(FirmwareBoxTest, ChosenFolderIsListedWhileTheWorkingFolderStays) {
     form.btnChange->click();
 
     EXPECT_EQ(scripted.directoryRequests.at(1).first, chosen.path());
-    EXPECT_EQ(console.firmwareFolder, QFile::encodeName(chosen.path()));
+    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(chosen.path()));
     expectBoxListsExactly(*form.cbbFirmware, {QFile::encodeName(chosen.filePath("x.bin"))});
     expectPromptWithoutSelection(*form.cbbFirmware);
     EXPECT_EQ(workingFolder(), startFolder);

@@ -1,4 +1,4 @@
-#include "app/Rounding.h"
+#include "app/Centring.h"
 #include "tests/support/FormFixture.h"
 
 #include <QPalette>
@@ -9,7 +9,9 @@ namespace {
 
 using MainWindowTest = FormFixture;
 
-QColor statusColour(const TForm1& form) { return form.lblStatut->palette().color(QPalette::Window); }
+QColor statusColour(const TForm1& form) {
+    return form.lblStatut->palette().color(QPalette::Window);
+}
 
 TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
     TForm1& form = createForm();
@@ -27,10 +29,10 @@ TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
     EXPECT_EQ(form.prgAvance->minimum(), 0);
     EXPECT_EQ(form.prgAvance->maximum(), 100);
     EXPECT_EQ(form.prgAvance->value(), 0);
-    EXPECT_EQ(console.toolName, "esptool.exe");
-    EXPECT_EQ(console.currentMode, "");
-    EXPECT_EQ(console.detectStep, 0);
-    EXPECT_FALSE(console.detectActive);
+    EXPECT_EQ(consoleState.toolName, "esptool.exe");
+    EXPECT_EQ(consoleState.currentMode, "");
+    EXPECT_EQ(consoleState.detectStep, 0);
+    EXPECT_FALSE(consoleState.detectActive);
 }
 
 TEST_F(MainWindowTest, ShowsExactlyTheControlsAUserSees) {
@@ -131,7 +133,7 @@ TEST_F(MainWindowTest, AnErrorInsideCreationIsShownAndSkipsTheRest) {
     TForm1& form = createForm();
 
     EXPECT_EQ(scripted.errors, QStringList{"screen unavailable"});
-    EXPECT_EQ(form.lblStatut->text(), "STOPPED"); // set before the failing step
+    EXPECT_EQ(form.lblStatut->text(), "STOPPED");         // set before the failing step
     EXPECT_FALSE(form.bntComRefresh->isVisibleTo(&form)); // a later step
     EXPECT_EQ(form.lblChipid->text(), "lblChipid");
     form.show();

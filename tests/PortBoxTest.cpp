@@ -2,20 +2,13 @@
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/ComboBoxes.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/SerialCommRegistry.h"
 
 #include <QAbstractItemView>
 
 namespace {
 
-class PortBoxTest : public FormFixture {
-protected:
-    MemoryRegistry registry;
-    RegistryBackendOverride useRegistry{registry};
-
-    void presentPorts(const std::vector<std::string>& ports) {
-        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, serialCommValues(ports));
-    }
-};
+class PortBoxTest : public FormFixture, protected SerialCommRegistry {};
 
 void expectNoPortChosen(const QComboBox& box) {
     EXPECT_EQ(box.currentIndex(), -1);

@@ -2,6 +2,7 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/PortListCases.h"
+#include "tests/support/SerialCommRegistry.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -12,17 +13,7 @@ namespace {
 
 using Ports = std::vector<std::string>;
 
-class RegistryFixture {
-protected:
-    MemoryRegistry registry;
-    RegistryBackendOverride useRegistry{registry};
-
-    void setSerialComm(std::vector<RegistryValue> values) {
-        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, std::move(values));
-    }
-};
-
-class PortListTest : public RegistryFixture, public testing::TestWithParam<PortListCase> {};
+class PortListTest : public SerialCommRegistry, public testing::TestWithParam<PortListCase> {};
 
 TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
     setSerialComm(GetParam().values);
@@ -33,7 +24,7 @@ TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PortListTest, testing::ValuesIn(kPortListCases), testing::PrintToStringParamName());
 
-class PortListSourceTest : public RegistryFixture, public testing::Test {};
+class PortListSourceTest : public SerialCommRegistry, public testing::Test {};
 
 TEST_F(PortListSourceTest, MissingKeyGivesEmptyList) {
     registry.setKey(RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", {{"\\Device\\Serial0", "COM1"}});

@@ -1,5 +1,5 @@
 // How the POSIX process layer starts a child: what cannot be started, and where a bare name is looked for.
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunRecorder.h"

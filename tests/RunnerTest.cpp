@@ -1,7 +1,7 @@
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
-#include "tests/helpers/Pattern.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Pattern.h"
 #include "tests/support/RunRecorder.h"
 
 #include <gmock/gmock.h>

@@ -49,17 +49,17 @@ TEST_F(ToolRunTest, WithoutToolOnlyShowsTheMessage) {
         scripted.informations.clear();
         form.memLog->setPlainText("previous run");
         form.prgAvance->setValue(42);
-        console.currentMode = "erase";
-        console.outputText = "previous output";
+        consoleState.currentMode = "erase";
+        consoleState.outputText = "previous output";
 
-        form.Exec(console.toolName, {"--port", "COM1", "erase_flash"});
+        form.Exec(consoleState.toolName, {"--port", "COM1", "erase_flash"});
 
         EXPECT_THAT(scripted.informations, ElementsAre("Esptool not available"));
         EXPECT_EQ(form.memLog->toPlainText(), "previous run");
         EXPECT_EQ(form.prgAvance->value(), 42);
         EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(console.currentMode, "erase");
-        EXPECT_EQ(console.outputText, "previous output");
+        EXPECT_EQ(consoleState.currentMode, "erase");
+        EXPECT_EQ(consoleState.outputText, "previous output");
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
@@ -70,7 +70,7 @@ TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
     std::vector<bool> hiddenDuringMessage;
     scripted.onInformation = [&](const QString&) { hiddenDuringMessage = actionButtonsHidden(); };
 
-    form.Exec(console.toolName, {"--port", "COM1", "chip_id"});
+    form.Exec(consoleState.toolName, {"--port", "COM1", "chip_id"});
 
     EXPECT_THAT(hiddenDuringMessage, ElementsAre(true, true, true, true));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
@@ -81,28 +81,28 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     TForm1& form = createShownForm();
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(55);
-    console.outputLines = {"old"};
-    console.outputText = "old";
-    console.currentMode = "erase";
+    consoleState.outputLines = {"old"};
+    consoleState.outputText = "old";
+    consoleState.currentMode = "erase";
 
-    form.Exec(console.toolName, {"--port", "my port", "erase_flash"});
+    form.Exec(consoleState.toolName, {"--port", "my port", "erase_flash"});
 
     EXPECT_EQ(statusText(form), "RUNNING");
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_TRUE(console.outputLines.isEmpty());
-    EXPECT_EQ(console.outputText, "");
-    EXPECT_NE(console.runnerThread, nullptr);
+    EXPECT_TRUE(consoleState.outputLines.isEmpty());
+    EXPECT_EQ(consoleState.outputText, "");
+    EXPECT_NE(consoleState.runnerThread, nullptr);
 
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(console.currentMode, "");
-    EXPECT_EQ(console.outputText, "--port\nmy port\nerase_flash\n");
-    EXPECT_THAT(console.outputLines, ElementsAre("--port", "my port", "erase_flash"));
+    EXPECT_EQ(consoleState.currentMode, "");
+    EXPECT_EQ(consoleState.outputText, "--port\nmy port\nerase_flash\n");
+    EXPECT_THAT(consoleState.outputLines, ElementsAre("--port", "my port", "erase_flash"));
     // The output as it came, then the empty line of the end call.
     EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n\n");
     EXPECT_TRUE(scripted.informations.isEmpty());
@@ -111,26 +111,26 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
     installHelperAsTool("print_args", "EspTool.EXE");
     TForm1& form = createShownForm();
-    console.currentMode = "erase";
+    consoleState.currentMode = "erase";
 
-    form.Exec(console.toolName, {"ran"});
+    form.Exec(consoleState.toolName, {"ran"});
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_TRUE(scripted.informations.isEmpty());
-    EXPECT_EQ(console.outputText, "ran\n");
+    EXPECT_EQ(consoleState.outputText, "ran\n");
 }
 
 TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     installHelperAsTool("print_args");
     TForm1& form = createShownForm();
-    console.currentMode = "mac";
+    consoleState.currentMode = "mac";
 
-    form.Exec(console.toolName, {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"});
+    form.Exec(consoleState.toolName, {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"});
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_EQ(console.outputLines.size(), 9);
+    EXPECT_EQ(consoleState.outputLines.size(), 9);
 }
 
 struct UnstartableTool {
@@ -150,9 +150,9 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
         SCOPED_TRACE(tool.name);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
-        console.currentMode = "flash";
+        consoleState.currentMode = "flash";
 
-        form.Exec(console.toolName, {"--port", "COM1", "write_flash"});
+        form.Exec(consoleState.toolName, {"--port", "COM1", "write_flash"});
         ASSERT_TRUE(waitForRunEnd());
 
         const QStringList log = form.memLog->toPlainText().split('\n');
@@ -161,7 +161,7 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
         EXPECT_EQ(log[1], "");
         EXPECT_EQ(statusText(form), "STOPPED");
         EXPECT_EQ(form.prgAvance->value(), 100);
-        EXPECT_EQ(console.outputText, "");
+        EXPECT_EQ(consoleState.outputText, "");
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
     for (const ProgressByMode& c : cases) {
         SCOPED_TRACE(c.mode.toStdString());
         form.prgAvance->setValue(0);
-        console.currentMode = c.mode;
+        consoleState.currentMode = c.mode;
 
         chunkCall(form, "Writing at 0x00004000... (45 %)");
         EXPECT_EQ(form.prgAvance->value(), c.progress);
@@ -189,14 +189,14 @@ TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
 
 TEST_F(ToolRunTest, EndCallAddsAnEmptyLineBeforeEndingTheRun) {
     TForm1& form = createForm();
-    console.currentMode = "erase";
+    consoleState.currentMode = "erase";
 
     chunkCall(form, "Erasing flash");
     endCall(form);
 
     EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash\n");
     EXPECT_EQ(form.memLog->document()->blockCount(), 2);
-    EXPECT_EQ(console.outputText, "Erasing flash");
+    EXPECT_EQ(consoleState.outputText, "Erasing flash");
 }
 
 struct FlashSizeCase {
@@ -215,7 +215,7 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
     for (const FlashSizeCase& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());
         form.cbbFlashSize->setCurrentIndex(0);
-        console.currentMode = "flashsize";
+        consoleState.currentMode = "flashsize";
 
         chunkCall(form, "0\n1\n2\n3\n4\n5\n6\n7\n8\nDetected flash size: " + c.reported + "\r\n");
         endCall(form);
@@ -223,21 +223,21 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
         EXPECT_EQ(form.cbbFlashSize->currentIndex(), c.selectedIndex);
         EXPECT_EQ(form.lblFlashSize->text(), c.caption);
         EXPECT_EQ(form.memLog->toPlainText(), "");
-        console.outputText.clear();
+        consoleState.outputText.clear();
     }
 }
 
 TEST_F(ToolRunTest, ShortDetectionOutputGivesAnEmptyValueAndEndsTheRun) {
     TForm1& form = createForm();
     form.setActionButtonsVisible(false);
-    console.currentMode = "chipid";
+    consoleState.currentMode = "chipid";
 
     chunkCall(form, "Connecting...\nA fatal error occurred: Failed to connect\n");
     endCall(form);
 
     EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
     EXPECT_EQ(statusText(form), "STOPPED");
-    EXPECT_EQ(console.currentMode, "");
+    EXPECT_EQ(consoleState.currentMode, "");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -253,15 +253,15 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     ChainCountingForm& form = *chainForm;
     this->form = std::move(chainForm);
     form.setActionButtonsVisible(false);
-    console.detectActive = true;
-    console.detectStep = 1;
-    console.currentMode = "flashsize";
+    consoleState.detectActive = true;
+    consoleState.detectStep = 1;
+    consoleState.currentMode = "flashsize";
 
     endCall(form);
 
-    EXPECT_EQ(console.detectStep, 2);
+    EXPECT_EQ(consoleState.detectStep, 2);
     EXPECT_EQ(form.detectAllCalls, 1);
-    EXPECT_EQ(console.currentMode, "");
+    EXPECT_EQ(consoleState.currentMode, "");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
 }
 

@@ -77,7 +77,21 @@ def click(accessible, left_inset=None, right_inset=None):
     x, y, width, height = extents(accessible)
     across = x + (left_inset if left_inset is not None else
                   width - right_inset if right_inset is not None else width // 2)
-    xdotool("mousemove", "--sync", str(across), str(y + height // 2), "click", "1")
+    move_pointer(across, y + height // 2)
+    xdotool("click", "1")
+
+
+def pointer_position():
+    fields = dict(line.split("=", 1) for line in subprocess.run(
+        ["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True, text=True).stdout.split())
+    return int(fields["X"]), int(fields["Y"])
+
+
+def move_pointer(x, y):
+    """Moves the pointer and waits until it is there. Not `mousemove --sync`: that waits for a motion event, which
+    never comes when the pointer already stands on the spot (a second press of the same button)."""
+    xdotool("mousemove", str(x), str(y))
+    wait_for(f"the pointer at {x},{y}", lambda: pointer_position() == (x, y))
 
 
 def press_keys(*keys):

@@ -24,9 +24,9 @@ void closeOnFirstOutput(TForm1& form) {
 // Runs as the application object is made, before the windows exist: the run starts once the event loop does.
 void startRunOnceUp() {
     QTimer::singleShot(0, [] {
-        TForm1& form = *console.Form1;
-        console.currentMode = "erase";
-        form.Exec(console.toolName, {"started"});
+        TForm1& form = *consoleState.Form1;
+        consoleState.currentMode = "erase";
+        form.Exec(consoleState.toolName, {"started"});
         closeOnFirstOutput(form);
     });
 }

@@ -1,6 +1,6 @@
 // write_bytes COUNT [EXIT_STATUS]: writes COUNT bytes of a known pattern to standard output as fast as the
 // pipe takes them and exits at once, so most of the output is still in the pipe when the process has ended.
-#include "tests/helpers/Pattern.h"
+#include "tests/support/Pattern.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(workFolder.isValid());
         QDir::setCurrent(workFolder.path());
-        console = ConsoleState{};
+        consoleState = ConsoleState{};
     }
 
     void TearDown() override {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/MemoryRegistry.h"
-#include "platform/SerialDeviceMap.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/SerialCommRegistry.h"
 
 #include <QDir>
 #include <QEvent>
@@ -17,16 +16,9 @@
 
 // A main window whose commands start real runs: a tool program placed in the working folder, ports in an
 // in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
-class RunFixture : public FormFixture {
+class RunFixture : public FormFixture, protected SerialCommRegistry {
 protected:
     static constexpr int kSafetyNetMs = 30000;
-
-    MemoryRegistry registry;
-    RegistryBackendOverride useRegistry{registry};
-
-    void presentPorts(const std::vector<std::string>& ports) {
-        registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, serialCommValues(ports));
-    }
 
     // The window shown, so that the action buttons coming back is an event to wait for; what start-up had
     // to say is forgotten.
@@ -87,7 +79,7 @@ protected:
     }
 
     // Nothing was started: no worker was made for a run.
-    static bool noRunStarted() { return console.runnerThread == nullptr; }
+    static bool noRunStarted() { return consoleState.runnerThread == nullptr; }
 
     // Counts how often a widget is shown, and calls `onShow` each time.
     class ShowCounter : public QObject {

@@ -22,7 +22,9 @@ void ScriptedPlatform::showInformation(const QString& text) {
         onInformation(text);
 }
 
-void ScriptedPlatform::showError(const QString& text) { errors << text; }
+void ScriptedPlatform::showError(const QString& text) {
+    errors << text;
+}
 
 int ScriptedPlatform::askQuestion(const QString& caption, const QString& message,
                                   const std::vector<QuestionButton>& buttons, int defaultResult) {
@@ -44,7 +46,9 @@ std::optional<QString> ScriptedPlatform::selectSaveFile(const SaveDialogRequest&
     return takeFront(saveAnswers);
 }
 
-void ScriptedPlatform::setClipboardText(const QString& text) { clipboard = text; }
+void ScriptedPlatform::setClipboardText(const QString& text) {
+    clipboard = text;
+}
 
 bool ScriptedPlatform::openUrl(const QString& url) {
     openedUrls << url;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/qt/Platform.h"
 
 #include <QStringList>
 
@@ -22,14 +22,14 @@ public:
     QSize screenSize{1920, 1080};
     std::function<void()> beforeScreenSize; // may throw, to make a caller fail
 
-    QStringList informations; // every information message, in order
-    QStringList errors;       // every error message, in order
+    QStringList informations;                          // every information message, in order
+    QStringList errors;                                // every error message, in order
     std::function<void(const QString&)> onInformation; // runs while the message would be on screen
 
     std::deque<int> questionAnswers; // answers to the next questions; none left: the dialog is closed
     std::vector<Question> questions;
 
-    std::deque<std::optional<QString>> directoryAnswers; // none left: cancelled
+    std::deque<std::optional<QString>> directoryAnswers;        // none left: cancelled
     std::vector<std::pair<QString, QString>> directoryRequests; // initial folder, title
 
     std::deque<std::optional<QString>> saveAnswers; // none left: cancelled

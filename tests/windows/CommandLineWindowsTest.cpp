@@ -1,6 +1,6 @@
 // The system's own splitter, which programs use that do not take their arguments from the C runtime.
+#include "platform/CommandLine.h"
 #include "platform/SystemText_win.h"
-#include "runner/CommandLine.h"
 #include "tests/support/HostileArguments.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 // How the Win32 process layer starts a child: the hidden window, what cannot be started, and where the
 // program file is looked for.
+#include "platform/CommandLine.h"
 #include "platform/SystemText_win.h"
-#include "runner/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunRecorder.h"

@@ -28,9 +28,3 @@ public:
 private:
     QString defaultExt_;
 };
-
-// "bin files|*.bin" as the file dialog writes it: "bin files (*.bin)".
-QString fileDialogFilter(const QString& pairs);
-
-// The default extension appended to a name typed without one.
-QString withDefaultExtension(const QString& path, const QString& defaultExt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Override.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -11,7 +13,7 @@
 class QWidget;
 
 // What the windows ask of the desktop: screen, modal dialogs, clipboard, URLs.
-// The application installs the Qt implementation; tests install a scripted one.
+// The Qt implementation serves unless a test installs a scripted one.
 
 struct QuestionButton {
     int result;
@@ -48,14 +50,8 @@ public:
 // The platform in use; the Qt one unless a test installed another.
 Platform& platform();
 
-// Installs `replacement` until the returned guard goes away (tests), or for good (start-up).
-class PlatformOverride {
+// Installs `replacement` until the guard goes away (tests).
+class PlatformOverride : public ScopedOverride<Platform*> {
 public:
     explicit PlatformOverride(Platform& replacement);
-    ~PlatformOverride();
-    PlatformOverride(const PlatformOverride&) = delete;
-    PlatformOverride& operator=(const PlatformOverride&) = delete;
-
-private:
-    Platform* previous_;
 };

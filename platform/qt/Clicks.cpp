@@ -1,4 +1,4 @@
-#include "platform/Clicks.h"
+#include "platform/qt/Clicks.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/QtPlatform.h"
+#include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +13,9 @@
 namespace {
 // Message boxes carry the application's name as their title, as the desktop's own dialogs do. Not set as
 // the application's display name: Qt would append that to every window title, the version title included.
-QString messageTitle() { return QStringLiteral("Flashdock"); }
+QString messageTitle() {
+    return QStringLiteral("Flashdock");
+}
 } // namespace
 
 QSize QtPlatform::primaryScreenSize() {
@@ -68,6 +70,10 @@ std::optional<QString> QtPlatform::selectSaveFile(const SaveDialogRequest& reque
     return dialog.selectedFiles().constFirst();
 }
 
-void QtPlatform::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtPlatform::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-bool QtPlatform::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool QtPlatform::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}

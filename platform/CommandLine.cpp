@@ -1,4 +1,4 @@
-#include "runner/CommandLine.h"
+#include "platform/CommandLine.h"
 
 namespace {
 bool isBlank(char c) {

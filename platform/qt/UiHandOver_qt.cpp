@@ -5,6 +5,7 @@
 
 void installUiHandOver() {
     setUiWakeUp([] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
     });
 }

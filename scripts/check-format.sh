@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of ours strays from .clang-format; `clang-format -i FILE` mends it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+find app console platform runner tools tests bench -name '*.cpp' -o -name '*.h' |
+    sort | xargs clang-format --dry-run --Werror
