@@ -1,10 +1,12 @@
 # The pieces that need no toolkit: the command runner with its process and thread layers, the version
-# reader with the program's own resources, and the read-only registry with the serial-port list.
+# reader with the program's own resources, the read-only registry with the serial-port list, and the
+# terminal view of the tool's output.
 # Built for Linux and, by the cross build, for Windows.
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
 add_library(flashdock_core STATIC
     app/vinfo.cpp
     console/PortList.cpp
+    console/TerminalText.cpp
     platform/MemoryRegistry.cpp
     platform/Registry.cpp
     platform/SerialDeviceMap.cpp
