@@ -17,8 +17,8 @@ struct ConsoleState {
     QByteArray firmwareFolder;                         // empty until the first firmware search
     TShellCommandRunnerThread* runnerThread = nullptr; // stale once its run is over
     QByteArray currentMode;                            // operation tag of the current run
-    QByteArrayList outputLines;                        // the current run's output cut into lines, at its end
-    QByteArray outputText;                             // all output of the current run
+    QByteArrayList outputLines;                        // outputText cut into lines, at the end of the run
+    QByteArray outputText;                             // the start of the current run's output (its first MiB)
     int32_t detectStep = 0;                            // next step of the detection chain
     bool detectActive = false;                         // once true, true for good
     QByteArray toolName;                               // file name of the flashing tool

@@ -18,6 +18,7 @@ const QColor kRunningColour(0, 128, 0);
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     consoleState.Form1 = this;
     setupUi(this);
+    toolLog_ = std::make_unique<ToolLog>(*memLog);
     // Fixed single border with system menu and minimise only: the window cannot be resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

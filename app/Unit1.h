@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ToolLog.h"
+#include "console/ToolOutput.h"
 #include "platform/qt/Dialogs.h"
 #include "ui_Unit1.h"
 
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 // The main window. Declared here once; its methods live by concern:
 // app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
@@ -72,4 +75,7 @@ private:
     void setStatus(const QString& caption, const QColor& colour);
     void fillPortBox();
     void centreOnScreen();
+
+    std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
+    KeyedLines outputKeys_;            // the current run's value lines, found by key
 };

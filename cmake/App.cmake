@@ -16,6 +16,7 @@ add_library(flashdock_app STATIC
     console/Firmware.cpp
     console/FirmwareSearch.cpp
     console/Ports.cpp
+    console/ToolLog.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
     platform/qt/Clicks.cpp

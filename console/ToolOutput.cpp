@@ -5,52 +5,96 @@
 #include <algorithm>
 
 namespace {
-// Where each detection run's value stands: the line, counted from 0, and the caption before the value.
+using Fact = DetectionResult::Fact;
+
+// Where esptool 2.x prints each value: the line, counted from 0, and the caption before the value. The key is
+// the caption without its blank, which later releases follow with any run of blanks.
 struct ValueLine {
     qsizetype number;
-    QLatin1String prefix;
+    QLatin1String caption;
+    QLatin1String key;
 };
-constexpr ValueLine kMacLine{7, QLatin1String("MAC: ")};
-constexpr ValueLine kFlashSizeLine{9, QLatin1String("Detected flash size: ")};
-constexpr ValueLine kChipIdLine{7, QLatin1String("Chip ID: ")};
-constexpr qsizetype kUnitLength = 2; // "MB" after the size number
+constexpr std::array<ValueLine, 3> kValueLines = {{
+    {7, QLatin1String("MAC: "), QLatin1String("MAC:")},
+    {9, QLatin1String("Detected flash size: "), QLatin1String("Detected flash size:")},
+    {7, QLatin1String("Chip ID: "), QLatin1String("Chip ID:")},
+}};
+constexpr QLatin1String kSizeUnit("MB");
+// Longer lines hold no value; only their start is kept while they are open.
+constexpr qsizetype kLongestValueLine = 1024;
 
-bool isDecimal(const QByteArray& text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+const ValueLine& valueLineOf(Fact fact) {
+    return kValueLines[static_cast<size_t>(fact)];
 }
 
-// The line without as many characters as its caption has; a missing or short line gives an empty value.
-// The caption itself is not checked: the value is read by position.
-QByteArray valueAfterPrefix(const QByteArrayList& lines, const ValueLine& line) {
-    if (line.number >= lines.size())
-        return QByteArray();
-    return lines.at(line.number).mid(line.prefix.size());
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// The size number without its unit, "MB".
-QByteArray flashSizeValue(const QByteArrayList& lines) {
-    QByteArray value = valueAfterPrefix(lines, kFlashSizeLine);
-    if (value.size() >= kUnitLength)
-        value.chop(kUnitLength);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The percentage whose '%' stands at `percent`: digits, an optional fraction, optional blanks. The digits
+// must follow something in the same chunk, so that a number cut by the chunk boundary is not misread.
+std::optional<int> percentageEndingAt(const QByteArray& text, qsizetype percent) {
+    qsizetype at = percent;
+    while (at > 0 && isBlank(text[at - 1]))
+        --at;
+    qsizetype digitsEnd = at;
+    while (at > 0 && isDigit(text[at - 1]))
+        --at;
+    if (at > 0 && text[at - 1] == '.' && at < digitsEnd) {
+        digitsEnd = at - 1;
+        at = digitsEnd;
+        while (at > 0 && isDigit(text[at - 1]))
+            --at;
+    }
+    if (at == 0 || at == digitsEnd)
+        return std::nullopt;
+    const int value = text.mid(at, digitsEnd - at).toInt();
+    if (value > 100)
+        return std::nullopt;
     return value;
+}
+
+// The value after the caption on the line where 2.x prints it, when that line has the caption.
+std::optional<QByteArray> valueAtPosition(const QByteArrayList& lines, const ValueLine& line) {
+    if (line.number >= lines.size() || !lines.at(line.number).startsWith(line.caption))
+        return std::nullopt;
+    return lines.at(line.number).mid(line.caption.size());
+}
+
+QByteArray valueAfterKey(const QByteArray& keyedLine, const ValueLine& line) {
+    if (keyedLine.isEmpty())
+        return QByteArray();
+    return keyedLine.mid(line.key.size()).trimmed();
+}
+
+// The size number without its unit: positionally, the value less its last two characters; found by key,
+// the number before "MB".
+QByteArray flashSizeNumber(QByteArray value, bool byPosition) {
+    if (byPosition ? value.size() >= kSizeUnit.size() : value.endsWith(kSizeUnit))
+        value.chop(kSizeUnit.size());
+    return value;
+}
+
+QByteArray valueOf(Fact fact, const QByteArrayList& lines, const KeyedLines& keyed) {
+    const ValueLine& line = valueLineOf(fact);
+    const std::optional<QByteArray> positional = valueAtPosition(lines, line);
+    const QByteArray value = positional ? *positional : valueAfterKey(keyed.lastLineFor(fact), line);
+    return fact == Fact::FlashSize ? flashSizeNumber(value, positional.has_value()) : value;
 }
 } // namespace
 
 std::optional<int> progressOfChunk(const QByteArray& text) {
-    const qsizetype open = text.indexOf('(');
-    if (open < 0)
-        return std::nullopt;
-    const qsizetype nextOpen = text.indexOf('(', open + 1);
-    const qsizetype pieceEnd = nextOpen < 0 ? text.size() : nextOpen;
-    QByteArray digits = text.mid(open + 1, std::min<qsizetype>(pieceEnd - open - 1, 2));
-    while (digits.endsWith(' '))
-        digits.chop(1);
-    if (digits.startsWith(' '))
-        digits.remove(0, 1);
-    // Anything but a decimal number is no progress: the bar stays where it is.
-    if (!isDecimal(digits))
-        return std::nullopt;
-    return digits.toInt();
+    for (qsizetype percent = text.lastIndexOf('%'); percent >= 0; percent = text.lastIndexOf('%', percent - 1)) {
+        if (const std::optional<int> value = percentageEndingAt(text, percent))
+            return value;
+        if (percent == 0)
+            break;
+    }
+    return std::nullopt;
 }
 
 QByteArrayList cutIntoLines(const QByteArray& text) {
@@ -69,13 +113,42 @@ QByteArrayList cutIntoLines(const QByteArray& text) {
     return lines;
 }
 
-std::optional<DetectionResult> detectionResult(const QByteArray& mode, const QByteArrayList& lines) {
-    using Fact = DetectionResult::Fact;
-    if (mode == "mac")
-        return DetectionResult{Fact::MacAddress, valueAfterPrefix(lines, kMacLine)};
-    if (mode == "flashsize")
-        return DetectionResult{Fact::FlashSize, flashSizeValue(lines)};
-    if (mode == "chipid")
-        return DetectionResult{Fact::ChipId, valueAfterPrefix(lines, kChipIdLine)};
-    return std::nullopt;
+// CR LF ends a line and then an empty one here, which holds no key: only lines with text matter.
+void KeyedLines::add(const QByteArray& chunk) {
+    const char* at = chunk.cbegin();
+    for (;;) {
+        const char* lineEnd = std::find_if(at, chunk.cend(), [](char c) { return c == '\r' || c == '\n'; });
+        openLine_.append(at, std::min<qsizetype>(lineEnd - at, kLongestValueLine - openLine_.size()));
+        if (lineEnd == chunk.cend())
+            return;
+        endLine();
+        at = lineEnd + 1;
+    }
+}
+
+void KeyedLines::finish() {
+    endLine();
+}
+
+const QByteArray& KeyedLines::lastLineFor(DetectionResult::Fact fact) const {
+    return lastLines_[static_cast<size_t>(fact)];
+}
+
+void KeyedLines::endLine() {
+    for (size_t index = 0; index < kValueLines.size(); ++index) {
+        if (openLine_.startsWith(kValueLines[index].key))
+            lastLines_[index] = openLine_;
+    }
+    openLine_.clear();
+}
+
+std::optional<DetectionResult> detectionResult(const QByteArray& mode, const QByteArrayList& lines,
+                                               const KeyedLines& keyed) {
+    const std::optional<Fact> fact = mode == "mac"         ? std::optional(Fact::MacAddress)
+                                     : mode == "flashsize" ? std::optional(Fact::FlashSize)
+                                     : mode == "chipid"    ? std::optional(Fact::ChipId)
+                                                           : std::nullopt;
+    if (!fact)
+        return std::nullopt;
+    return DetectionResult{*fact, valueOf(*fact, lines, keyed)};
 }

@@ -2,6 +2,7 @@
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/ToolLog.h"
 #include "console/ToolOutput.h"
 #include "platform/CommandLine.h"
 #include "platform/qt/Platform.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+// Far more than the lines the values are read at by position.
+constexpr qsizetype kKeptOutputBytes = 1 << 20;
+
 // The tool file in the current working directory, its name compared without regard to case. Its own name
 // is the one to start: on a case-sensitive file system the tool's name could name no file.
 std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
@@ -58,10 +62,19 @@ void showDetectionResult(TForm1& form, const DetectionResult& result) {
     form.memLog->clear();
 }
 
-void endRun(TForm1& form) {
+// The start of the output is enough for the values read by position; the rest is not kept, so a tool that
+// floods its output costs no memory here.
+void keepStartOfOutput(const QByteArray& chunk) {
+    const qsizetype room = kKeptOutputBytes - consoleState.outputText.size();
+    if (room > 0)
+        consoleState.outputText += chunk.left(room);
+}
+
+void endRun(TForm1& form, KeyedLines& outputKeys) {
     consoleState.outputLines = cutIntoLines(consoleState.outputText);
+    outputKeys.finish();
     if (const std::optional<DetectionResult> result =
-            detectionResult(consoleState.currentMode, consoleState.outputLines))
+            detectionResult(consoleState.currentMode, consoleState.outputLines, outputKeys))
         showDetectionResult(form, *result);
     form.setStoppedStatus();
     form.prgAvance->setValue(100);
@@ -95,23 +108,28 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     worker->SetCommandLine(commandLine);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
-        memLog->appendPlainText(displayText(tool + " could not be started: " + QByteArray::fromStdString(reason)));
+        toolLog_->appendLine(displayText(tool + " could not be started: " + QByteArray::fromStdString(reason)));
     };
-    memLog->clear();
+    toolLog_->startRun();
     consoleState.outputLines = QByteArrayList();
     consoleState.outputText.clear();
+    outputKeys_ = KeyedLines();
     setActionButtonsVisible(false);
     worker->Start();
 }
 
 void TForm1::ProcessOutput(const char* chunk, int32_t count) {
     const QByteArray chunkText = QByteArray::fromStdString(TShellCommandRunner::ChunkToString(chunk, count));
-    consoleState.outputText += chunkText;
-    memLog->appendPlainText(displayText(chunkText));
+    if (chunkText.isEmpty()) {
+        toolLog_->endOutput();
+        endRun(*this, outputKeys_);
+        return;
+    }
+    keepStartOfOutput(chunkText);
+    outputKeys_.add(chunkText);
+    toolLog_->showOutput(chunkText);
     if (readsProgress(consoleState.currentMode)) {
         if (const std::optional<int> progress = progressOfChunk(chunkText))
             prgAvance->setValue(*progress);
     }
-    if (chunkText.isEmpty())
-        endRun(*this);
 }

@@ -1,12 +1,11 @@
 #include "console/TerminalText.h"
+#include "tests/support/Transcripts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -17,13 +16,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr std::size_t kWholeText = std::numeric_limits<std::size_t>::max();
-
-std::vector<std::string> cutIntoChunks(std::string_view bytes, std::size_t chunkSize) {
-    std::vector<std::string> chunks;
-    for (std::size_t start = 0; start < bytes.size(); start += chunkSize)
-        chunks.emplace_back(bytes.substr(start, chunkSize));
-    return chunks;
-}
 
 Lines splitAtLineFeeds(const std::string& text) {
     Lines lines(1);
@@ -48,12 +40,6 @@ Lines screenAfter(const std::vector<std::string>& chunks, std::size_t lineWidth 
         apply(terminal.feed(chunk));
     apply(terminal.finish());
     return splitAtLineFeeds(log);
-}
-
-std::string transcript(const std::string& name) {
-    std::ifstream file(std::string(FLASHDOCK_TEST_DATA_DIR) + "/esptool-output/" + name, std::ios::binary);
-    EXPECT_TRUE(file) << name;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(TerminalTextTest, FeedReportsTheLinesItEndedAndTheCurrentLine) {

@@ -1,5 +1,7 @@
 #include "console/ToolOutput.h"
+#include "tests/support/Transcripts.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,33 +9,67 @@
 
 namespace {
 
+using Fact = DetectionResult::Fact;
+
 struct ProgressCase {
     QByteArray text;
     std::optional<int> progress;
 };
 
-TEST(ToolOutputTest, ProgressIsReadFromTheTwoCharactersAfterTheFirstParenthesis) {
+TEST(ToolOutputTest, ProgressIsTheLastPercentageOfTheChunk) {
     const std::vector<ProgressCase> cases = {
         {"\rWriting at 0x00004000... (7 %)", 7},
         {"(45 %)", 45},
-        {"(100 %)", 10},
-        {"(7", 7},
-        {"( 7 %)", 7},
-        {"(4(5", 4},
-        {"read (12 %) then (99 %)", 12},
+        {"(100 %)", 100},
         {"262144 (45 %)\b\b\b\b", 45},
-        {"ends with (", std::nullopt},
-        {"((45 %)", std::nullopt},
-        {"(", std::nullopt},
-        {"no parenthesis 45", std::nullopt},
-        {"(  ", std::nullopt},
+        {"read (12 %) then (99 %)", 99},
+        {"Writing at 0x00000000... (5 %)\nWriting at 0x00003ff9... (10 %)\n", 10},
+        {"\rWriting at 0x00014000 [=======>        ]  26.7% 81920/307200 bytes... \n", 26},
+        {"\rWriting at 0x0004b000 [==============================] 100.0% 307200/307200 bytes... \n", 100},
+        {"(4%)", 4},
+        {"no percentage 45", std::nullopt},
         {"(ab %)", std::nullopt},
-        {"(4%)", std::nullopt},
-        {"(-5 %)", std::nullopt},
+        {"%", std::nullopt},
+        {"150 %", std::nullopt},
         {"", std::nullopt},
+        // The tail of a percentage cut by the chunk boundary is not read as a smaller one.
+        {"00 %)\rWriting at", std::nullopt},
+        {"5 %)\b\b\b\b 8192 (0 %)", 0},
+        {".7% 81920/307200 bytes", std::nullopt},
+        {"6.7% 81920/307200 bytes", std::nullopt},
     };
     for (const ProgressCase& c : cases)
         EXPECT_EQ(progressOfChunk(c.text), c.progress) << c.text.toStdString();
+}
+
+// The bar's positions through a run of a real release's output, as the runner hands it over.
+std::vector<int> barPositions(const std::string& output, size_t chunkSize) {
+    std::vector<int> positions;
+    for (const std::string& chunk : cutIntoChunks(output, chunkSize)) {
+        if (const std::optional<int> progress = progressOfChunk(QByteArray::fromStdString(chunk)))
+            positions.push_back(*progress);
+    }
+    return positions;
+}
+
+TEST(ToolOutputTest, ProgressOfEveryReleaseRisesChunkByChunkToOneHundred) {
+    for (const std::string& release : kReleases) {
+        for (const char* command : {"write_flash", "read_flash"}) {
+            for (const size_t chunkSize : {4096, 1000, 333, 64}) {
+                SCOPED_TRACE(release + " " + command + " in chunks of " + std::to_string(chunkSize));
+                const std::vector<int> positions =
+                    barPositions(transcript(release + "/" + command + ".out"), chunkSize);
+                ASSERT_FALSE(positions.empty());
+                EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << testing::PrintToString(positions);
+                EXPECT_EQ(positions.back(), 100);
+                const auto intermediate = [](int p) { return p > 0 && p < 100; };
+                if (chunkSize == 64) {
+                    EXPECT_GE(std::count_if(positions.begin(), positions.end(), intermediate), 3)
+                        << "no intermediate values";
+                }
+            }
+        }
+    }
 }
 
 struct LinesCase {
@@ -58,46 +94,98 @@ TEST(ToolOutputTest, LinesAreCutAtEveryLineBreak) {
         EXPECT_EQ(cutIntoLines(c.text), c.lines) << c.text.toStdString();
 }
 
+// What the end of a run reads from `output`, handed over in chunks of `chunkSize`.
+std::optional<DetectionResult> detectionOf(const QByteArray& mode, const QByteArray& output, size_t chunkSize = 4096) {
+    KeyedLines keyed;
+    for (const std::string& chunk : cutIntoChunks(output.toStdString(), chunkSize))
+        keyed.add(QByteArray::fromStdString(chunk));
+    keyed.finish();
+    return detectionResult(mode, cutIntoLines(output), keyed);
+}
+
+QByteArray valueOf(const QByteArray& mode, const QByteArray& output, size_t chunkSize = 4096) {
+    const std::optional<DetectionResult> result = detectionOf(mode, output, chunkSize);
+    return result ? result->value : "(no result)";
+}
+
 // Output with `line` at `number`, every line before it a filler.
-QByteArrayList outputWith(int number, const QByteArray& line) {
-    QByteArrayList lines(number, "filler");
-    lines.append(line);
-    return lines;
+QByteArray outputWith(int number, const QByteArray& line) {
+    QByteArray output;
+    for (int filler = 0; filler < number; ++filler)
+        output += "filler\n";
+    return output + line + "\n";
+}
+
+TEST(ToolOutputTest, EveryReleaseGivesTheSameChipValues) {
+    struct Step {
+        const char* command;
+        QByteArray mode;
+        QByteArray value;
+    };
+    const std::vector<Step> steps = {
+        {"read_mac", "mac", "18:fe:34:db:c0:7e"},
+        {"flash_id", "flashsize", "4"},
+        {"chip_id", "chipid", "0x00dbc07e"},
+    };
+    for (const std::string& release : kReleases) {
+        for (const Step& step : steps) {
+            const QByteArray output = QByteArray::fromStdString(transcript(release + "/" + step.command + ".out"));
+            for (const size_t chunkSize : {4096, 7, 1}) {
+                SCOPED_TRACE(release + " " + step.command + " in chunks of " + std::to_string(chunkSize));
+                EXPECT_EQ(valueOf(step.mode, output, chunkSize), step.value);
+            }
+        }
+    }
 }
 
 struct DetectionCase {
+    const char* name;
     QByteArray mode;
-    QByteArrayList lines;
-    std::optional<DetectionResult::Fact> fact;
+    QByteArray output;
     QByteArray value;
 };
 
-TEST(ToolOutputTest, DetectionModesReadTheirLineByPosition) {
-    using Fact = DetectionResult::Fact;
+TEST(ToolOutputTest, ValuesAreReadByPositionWhenTheCaptionIsThereOtherwiseByKey) {
     const std::vector<DetectionCase> cases = {
-        {"mac", outputWith(7, "MAC: 5c:cf:7f:12:34:56"), Fact::MacAddress, "5c:cf:7f:12:34:56"},
-        {"mac", outputWith(7, "MAC: "), Fact::MacAddress, ""},
-        {"mac", outputWith(7, "MAC"), Fact::MacAddress, ""},
-        {"mac", outputWith(6, "MAC: 5c:cf:7f:12:34:56"), Fact::MacAddress, ""},
-        {"chipid", outputWith(7, "Chip ID: 0x00c0ffee"), Fact::ChipId, "0x00c0ffee"},
-        {"chipid", outputWith(3, "A fatal error occurred: Failed to connect"), Fact::ChipId, ""},
-        {"flashsize", outputWith(9, "Detected flash size: 4MB"), Fact::FlashSize, "4"},
-        {"flashsize", outputWith(9, "Detected flash size: 16MB"), Fact::FlashSize, "16"},
-        {"flashsize", outputWith(9, "Detected flash size: 4"), Fact::FlashSize, "4"},
-        {"flashsize", outputWith(9, "Detected flash size: "), Fact::FlashSize, ""},
-        {"flashsize", outputWith(8, "Detected flash size: 4MB"), Fact::FlashSize, ""},
-        {"flash", outputWith(9, "Detected flash size: 4MB"), std::nullopt, ""},
-        {"erase", outputWith(7, "MAC: 5c:cf:7f:12:34:56"), std::nullopt, ""},
-        {"", outputWith(7, "MAC: 5c:cf:7f:12:34:56"), std::nullopt, ""},
+        {"mac at its line", "mac", outputWith(7, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
+        {"mac at its line, nothing after the caption", "mac", outputWith(7, "MAC: "), ""},
+        {"mac elsewhere", "mac", outputWith(3, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
+        {"mac aligned with blanks", "mac", outputWith(12, "MAC:      5c:cf:7f:12:34:56  "), "5c:cf:7f:12:34:56"},
+        {"mac: the last keyed line counts", "mac", outputWith(2, "MAC: aa") + outputWith(12, "MAC: bb"), "bb"},
+        {"mac key needs the line's start", "mac", outputWith(2, "Base MAC: aa"), ""},
+        {"mac without a colon", "mac", outputWith(7, "MAC"), ""},
+        {"chip id at its line", "chipid", outputWith(7, "Chip ID: 0x00c0ffee"), "0x00c0ffee"},
+        {"chip id not printed", "chipid", outputWith(3, "A fatal error occurred: Failed to connect"), ""},
+        {"size at its line", "flashsize", outputWith(9, "Detected flash size: 4MB"), "4"},
+        {"size at its line, 16MB", "flashsize", outputWith(9, "Detected flash size: 16MB"), "16"},
+        {"size at its line, one character", "flashsize", outputWith(9, "Detected flash size: 4"), "4"},
+        {"size at its line, nothing after the caption", "flashsize", outputWith(9, "Detected flash size: "), ""},
+        {"size elsewhere", "flashsize", outputWith(8, "Detected flash size: 16MB"), "16"},
+        {"size elsewhere, not in megabytes", "flashsize", outputWith(4, "Detected flash size: Unknown"), "Unknown"},
+        {"value line cut by the end of the output", "chipid", "Chip ID: 0x00c0ffee", "0x00c0ffee"},
     };
     for (const DetectionCase& c : cases) {
-        SCOPED_TRACE(c.mode.toStdString() + ": " + c.lines.last().toStdString());
-        const std::optional<DetectionResult> result = detectionResult(c.mode, c.lines);
-        ASSERT_EQ(result.has_value(), c.fact.has_value());
-        if (result) {
-            EXPECT_EQ(result->fact, *c.fact);
-            EXPECT_EQ(result->value, c.value);
+        for (const size_t chunkSize : {4096, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " in chunks of " + std::to_string(chunkSize));
+            EXPECT_EQ(valueOf(c.mode, c.output, chunkSize), c.value);
         }
+    }
+}
+
+TEST(ToolOutputTest, ValuesAreFoundAfterAFloodOfOutput) {
+    const QByteArray flood = QByteArray(3 << 20, '.') + "\n" + QByteArray("x\r\n").repeated(100000);
+    EXPECT_EQ(valueOf("mac", flood + "MAC: 5c:cf:7f:12:34:56\r\n"), "5c:cf:7f:12:34:56");
+}
+
+TEST(ToolOutputTest, OnlyDetectionModesReport) {
+    const QByteArray output = outputWith(7, "MAC: 5c:cf:7f:12:34:56") + outputWith(1, "Detected flash size: 4MB");
+    const std::vector<std::pair<QByteArray, std::optional<Fact>>> modes = {
+        {"mac", Fact::MacAddress}, {"flashsize", Fact::FlashSize}, {"chipid", Fact::ChipId},
+        {"flash", std::nullopt},   {"erase", std::nullopt},        {"", std::nullopt},
+    };
+    for (const auto& [mode, fact] : modes) {
+        const std::optional<DetectionResult> result = detectionOf(mode, output);
+        EXPECT_EQ(result ? std::optional(result->fact) : std::nullopt, fact) << mode.toStdString();
     }
 }
 

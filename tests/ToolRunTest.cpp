@@ -103,8 +103,8 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     EXPECT_EQ(consoleState.currentMode, "");
     EXPECT_EQ(consoleState.outputText, "--port\nmy port\nerase_flash\n");
     EXPECT_THAT(consoleState.outputLines, ElementsAre("--port", "my port", "erase_flash"));
-    // The output as it came, then the empty line of the end call.
-    EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n\n");
+    // The output as a terminal shows it, the cursor on the empty line after the last line feed.
+    EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n");
     EXPECT_TRUE(scripted.informations.isEmpty());
 }
 
@@ -155,10 +155,8 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
         form.Exec(consoleState.toolName, {"--port", "COM1", "write_flash"});
         ASSERT_TRUE(waitForRunEnd());
 
-        const QStringList log = form.memLog->toPlainText().split('\n');
-        ASSERT_EQ(log.size(), 2);
-        EXPECT_THAT(log[0].toStdString(), testing::MatchesRegex("esptool\\.exe could not be started: .+"));
-        EXPECT_EQ(log[1], "");
+        EXPECT_THAT(form.memLog->toPlainText().toStdString(),
+                    testing::MatchesRegex("esptool\\.exe could not be started: [^\n]+"));
         EXPECT_EQ(statusText(form), "STOPPED");
         EXPECT_EQ(form.prgAvance->value(), 100);
         EXPECT_EQ(consoleState.outputText, "");
@@ -187,16 +185,61 @@ TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
     }
 }
 
-TEST_F(ToolRunTest, EndCallAddsAnEmptyLineBeforeEndingTheRun) {
+TEST_F(ToolRunTest, EndCallAddsNoLineOfItsOwn) {
     TForm1& form = createForm();
     consoleState.currentMode = "erase";
 
     chunkCall(form, "Erasing flash");
     endCall(form);
 
-    EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash\n");
-    EXPECT_EQ(form.memLog->document()->blockCount(), 2);
+    EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash");
     EXPECT_EQ(consoleState.outputText, "Erasing flash");
+}
+
+struct LogCase {
+    const char* name;
+    std::vector<QByteArray> chunks;
+    QString shown;
+};
+
+TEST_F(ToolRunTest, LogShowsWhatATerminalWouldShow) {
+    const std::vector<LogCase> cases = {
+        {"chunk boundaries add no line breaks",
+         {"Conn", "ecting...\nChip is ", "ESP8266\n"},
+         "Connecting...\nChip is ESP8266\n"},
+        {"progress after carriage returns",
+         {"\rWriting at 0x0... (5 %)", "\rWriting at 0x4000... (100 %)\n"},
+         "Writing at 0x4000... (100 %)\n"},
+        {"progress after backspaces", {"4096 (0 %)\b\b\b\b\b\b\b\b\b\b", "4194304 (100 %)\n"}, "4194304 (100 %)\n"},
+        {"CR LF ends a line once", {"one\r\ntwo\r", "\nthree"}, "one\ntwo\nthree"},
+        {"colours are not drawn", {"\x1b[32mgreen\x1b[0m\x07\n"}, "green\n"},
+        {"a character cut by the chunk boundary", {"caf\xc3", "\xa9\n"}, QStringLiteral("caf\u00e9\n")},
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1& form = createForm();
+        consoleState.currentMode = "backup";
+        for (const QByteArray& chunk : c.chunks)
+            chunkCall(form, chunk);
+        endCall(form);
+        EXPECT_EQ(form.memLog->toPlainText(), c.shown);
+    }
+}
+
+TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFound) {
+    TForm1& form = createForm();
+    consoleState.currentMode = "mac";
+    const QByteArray lines = QByteArray("Writing at 0x00000000... (5 %)\n").repeated(4096 / 31);
+    const int chunks = 2 * ToolLog::kMaxLines * 31 / 4096;
+    for (int chunk = 0; chunk < chunks; ++chunk)
+        chunkCall(form, lines);
+    chunkCall(form, "MAC: 5c:cf:7f:12:34:56\n");
+    const int shownBeforeTheEnd = form.memLog->document()->blockCount();
+    endCall(form);
+
+    EXPECT_LE(shownBeforeTheEnd, ToolLog::kMaxLines);
+    EXPECT_LE(consoleState.outputText.size(), 1 << 20);
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
 }
 
 struct FlashSizeCase {
