@@ -7,11 +7,12 @@ add_library(flashdock_core STATIC
     app/vinfo.cpp
     console/PortList.cpp
     console/TerminalText.cpp
+    platform/CommandLine.cpp
     platform/MemoryRegistry.cpp
+    platform/Paths.cpp
     platform/Registry.cpp
     platform/SerialDeviceMap.cpp
     platform/Thread.cpp
-    platform/CommandLine.cpp
     runner/ShellCommandRunner.cpp
 )
 if(WIN32)

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "console/ComboBoxes.h"
 #include "console/FirmwareSearch.h"
+#include "platform/Paths.h"
 #include "platform/qt/Platform.h"
 
 #include <QDir>
@@ -10,10 +11,17 @@
 
 #include <utility>
 
+namespace {
+// Folders are kept as the system writes them, whoever chose them: the dialog gives '/' on every system.
+QByteArray asNativeFolder(const QString& folder) {
+    return QByteArray::fromStdString(toNativeSeparators(QFile::encodeName(folder).toStdString()));
+}
+} // namespace
+
 void TForm1::findFirmware() {
     clearItemsAndText(*cbbFirmware);
     if (consoleState.firmwareFolder.isEmpty())
-        consoleState.firmwareFolder = QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+        consoleState.firmwareFolder = asNativeFolder(QDir::currentPath());
     consoleState.firmwareList = searchFirmware(consoleState.firmwareFolder);
     if (consoleState.firmwareList.isEmpty())
         platform().showInformation(unit1::nofirmwaredetected() + ' ' +
@@ -36,6 +44,6 @@ void TForm1::btnChangeClick() {
     SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(consoleState.firmwareFolder);
     SelectDirectoryDialog1.Title = unit1::selectdirectory();
     if (SelectDirectoryDialog1.Execute())
-        consoleState.firmwareFolder = QFile::encodeName(SelectDirectoryDialog1.FileName);
+        consoleState.firmwareFolder = asNativeFolder(SelectDirectoryDialog1.FileName);
     findFirmware();
 }

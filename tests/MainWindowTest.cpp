@@ -1,6 +1,7 @@
 #include "app/Centring.h"
 #include "tests/support/FormFixture.h"
 
+#include <QAbstractItemView>
 #include <QPalette>
 
 #include <stdexcept>
@@ -64,6 +65,16 @@ TEST_F(MainWindowTest, FrameIsFixedWithoutMaximise) {
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(form.lblStatut->geometry(), QRect(0, 760, 728, 37));
+}
+
+TEST_F(MainWindowTest, EveryOptionListHasItemsTwentyFivePixelsHigh) {
+    TForm1& form = createForm();
+    for (QComboBox* box : {form.cbbFirmware, form.cbbPort, form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        if (box->count() == 0)
+            box->addItem("item");
+        EXPECT_EQ(box->view()->sizeHintForRow(0), 25);
+    }
 }
 
 TEST_F(MainWindowTest, HintsBreakLinesWithCrLf) {

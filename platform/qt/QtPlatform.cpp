@@ -36,6 +36,11 @@ void QtPlatform::showError(const QString& text) {
 int QtPlatform::askQuestion(const QString& caption, const QString& message, const std::vector<QuestionButton>& buttons,
                             int defaultResult) {
     QMessageBox box(QMessageBox::Question, caption, message, QMessageBox::NoButton, QApplication::activeWindow());
+    // Escape and the window's close button press this hidden button: the box closes without an answer.
+    // Without it, a box whose buttons all accept ignores both.
+    QPushButton* closeWithoutAnswer = box.addButton(QMessageBox::Cancel);
+    closeWithoutAnswer->hide();
+    box.setEscapeButton(closeWithoutAnswer);
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const QuestionButton& button : buttons) {
         QPushButton* pushButton = box.addButton(button.caption, QMessageBox::AcceptRole);

@@ -1,0 +1,80 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+// A box that ignored the user would keep the test waiting for ever.
+void failIfStillOpen(QMessageBox& box) {
+    QTimer::singleShot(0, &box, [&box] {
+        if (box.isVisible()) {
+            ADD_FAILURE() << "the box stayed open";
+            box.done(0);
+        }
+    });
+}
+
+// Acts on the question box once it is on screen, as a user would.
+void onceTheBoxShows(const std::function<void(QMessageBox&)>& act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*box);
+            failIfStillOpen(*box);
+        }
+    });
+    poll->start(1);
+}
+
+void pressButton(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == caption && button->isVisible())
+            return button->click();
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    box.close();
+}
+
+void pressEscape(QMessageBox& box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+}
+
+struct AnswerCase {
+    const char* name;
+    std::function<void(QMessageBox&)> answer;
+    bool yes;
+    bool no;
+};
+
+TEST(QtPlatformTest, QuestionBoxAnswersYesOnlyForItsYesButton) {
+    const std::vector<AnswerCase> cases = {
+        {"Yes", [](QMessageBox& box) { pressButton(box, "Yes"); }, true, false},
+        {"No", [](QMessageBox& box) { pressButton(box, "No"); }, false, true},
+        {"Escape", pressEscape, false, false},
+        {"the window's close button", [](QMessageBox& box) { box.close(); }, false, false},
+    };
+    QtPlatform platform;
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        onceTheBoxShows(c.answer);
+        const int result = platform.askQuestion("Erase ESP", "Are you sure ?", {{kYes, "Yes"}, {kNo, "No"}}, kYes);
+        EXPECT_EQ(result == kYes, c.yes);
+        EXPECT_EQ(result == kNo, c.no);
+    }
+}
+
+} // namespace
