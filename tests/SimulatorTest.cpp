@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,43 +36,66 @@ struct ToolResult {
     std::string errors;
 };
 
+// How a run is started, beyond its arguments.
+struct Launch {
+    std::vector<std::string> environment;
+    // The output pipe holds one page only: a run whose output is not read stops at a write, mid-way.
+    bool narrowOutput = false;
+    // Called in the child before the tool starts; system calls only.
+    void (*prepareChild)() = nullptr;
+};
+
 // One run of the simulator, its standard output and standard error read apart.
 class SimulatorProcess {
 public:
-    SimulatorProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    SimulatorProcess(const std::vector<std::string>& arguments, const Launch& launch) {
         int outputPipe[2];
         int errorPipe[2];
         if (pipe2(outputPipe, O_CLOEXEC) != 0 || pipe2(errorPipe, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+        if (launch.narrowOutput)
+            fcntl(outputPipe[0], F_SETPIPE_SZ, 4096);
         std::vector<std::string> argv{ESPTOOL_SIM_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const int spawned = posix_spawn(&pid_, ESPTOOL_SIM_PATH, &actions, nullptr, pointersTo(argv).data(),
-                                        pointersTo(environment).data());
-        posix_spawn_file_actions_destroy(&actions);
+        std::vector<char*> argvPointers = pointersTo(argv);
+        std::vector<char*> environmentPointers = pointersTo(launch.environment);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(outputPipe[1], STDOUT_FILENO);
+            dup2(errorPipe[1], STDERR_FILENO);
+            // Whatever the test was started with, the run meets the signals as a freshly started program.
+            for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGPIPE})
+                ::signal(signal, SIG_DFL);
+            if (launch.prepareChild != nullptr)
+                launch.prepareChild();
+            execve(ESPTOOL_SIM_PATH, argvPointers.data(), environmentPointers.data());
+            _exit(127);
+        }
         close(outputPipe[1]);
         close(errorPipe[1]);
         readEnds_[0] = outputPipe[0];
         readEnds_[1] = errorPipe[0];
-        if (spawned != 0)
+        if (pid_ < 0)
             throw std::runtime_error("cannot start " ESPTOOL_SIM_PATH);
     }
 
     ~SimulatorProcess() {
-        for (const int descriptor : readEnds_)
-            if (descriptor >= 0)
-                close(descriptor);
+        closeOutput();
+        closeErrors();
         if (pid_ > 0)
             waitpid(pid_, nullptr, 0);
     }
 
-    // Reads until the output so far satisfies `enough`, or both pipes have ended.
+    // Reads until the output so far satisfies `enough`, or both pipes have ended. Small reads, so that a run
+    // with a narrow pipe is not drained further than needed.
     void readUntil(const std::function<bool(const std::string&)>& enough) {
         while (!enough(result_.output) && (readEnds_[0] >= 0 || readEnds_[1] >= 0))
             readSome();
+    }
+
+    void readUntilOutputHas(const std::string& text) {
+        readUntil([&text](const std::string& output) { return output.find(text) != std::string::npos; });
+        ASSERT_NE(result_.output.find(text), std::string::npos) << result_.output;
     }
 
     ToolResult finish() {
@@ -80,7 +107,10 @@ public:
         return result_;
     }
 
-    void kill() const { ::kill(pid_, SIGKILL); }
+    void stop(int signal) const { ::kill(pid_, signal); }
+
+    // The reader goes away, as when the window that started the run is closed.
+    void closeOutput() { closeEnd(0); }
 
 private:
     static std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
@@ -91,6 +121,14 @@ private:
         return pointers;
     }
 
+    void closeErrors() { closeEnd(1); }
+
+    void closeEnd(int end) {
+        if (readEnds_[end] >= 0)
+            close(readEnds_[end]);
+        readEnds_[end] = -1;
+    }
+
     void readSome() {
         pollfd polled[2] = {{readEnds_[0], POLLIN, 0}, {readEnds_[1], POLLIN, 0}};
         if (poll(polled, 2, -1) < 0)
@@ -99,14 +137,12 @@ private:
         for (int i = 0; i < 2; ++i) {
             if (polled[i].revents == 0)
                 continue;
-            char buffer[4096];
+            char buffer[512];
             const ssize_t count = read(readEnds_[i], buffer, sizeof buffer);
-            if (count > 0) {
+            if (count > 0)
                 targets[i]->append(buffer, static_cast<std::size_t>(count));
-            } else {
-                close(readEnds_[i]);
-                readEnds_[i] = -1;
-            }
+            else
+                closeEnd(i);
         }
     }
 
@@ -182,7 +218,7 @@ protected:
     }
 
     ToolResult run(const std::vector<std::string>& arguments) const {
-        return SimulatorProcess(arguments, environment()).finish();
+        return SimulatorProcess(arguments, {environment()}).finish();
     }
 
     ToolResult runExpectingSuccess(const std::vector<std::string>& arguments) const {
@@ -366,12 +402,12 @@ TEST_F(SimulatorTest, AbsentChipFailsToConnectWithinTheFirstLines) {
     for (const char* port : {"SIM1", "SIM9"}) {
         SCOPED_TRACE(port);
         const ToolResult result =
-            SimulatorProcess({"--port", port, "read_mac"}, environment("instant", "SIM1;SIM9")).finish();
+            SimulatorProcess({"--port", port, "read_mac"}, {environment("instant", "SIM1;SIM9")}).finish();
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find("A fatal error occurred: failed to connect"), std::string::npos) << result.output;
         EXPECT_LT(cutIntoLines(result.output).size(), 7u) << result.output;
+        EXPECT_FALSE(fs::exists(chips_ / (std::string("port-") + port))) << "a chip was made";
     }
-    EXPECT_FALSE(fs::exists(chips_));
 }
 
 TEST_F(SimulatorTest, HostilePortNamesStayInsideTheStateFolder) {
@@ -404,12 +440,16 @@ TEST_F(SimulatorTest, HostilePortNamesStayInsideTheStateFolder) {
     }
     EXPECT_EQ(everythingUnder(sandbox_).size(), everythingUnder(chips_).size() + 1) << "something outside chips/";
     std::set<fs::path> chipFolders;
+    std::set<fs::path> lockFiles;
     for (const auto& entry : fs::directory_iterator(chips_)) {
-        EXPECT_TRUE(entry.is_directory()) << entry.path();
         EXPECT_EQ(entry.path().filename().string().rfind("port-", 0), 0u) << entry.path();
-        chipFolders.insert(entry.path());
+        if (entry.is_directory())
+            chipFolders.insert(entry.path());
+        else
+            lockFiles.insert(fs::path(entry.path()).replace_extension());
     }
     EXPECT_EQ(chipFolders.size(), ports.size()) << "two ports share a chip";
+    EXPECT_EQ(lockFiles, chipFolders) << "each chip's lock file sits beside its folder";
 }
 
 TEST_F(SimulatorTest, FailedBackupLeavesTheOldFileAndNothingElse) {
@@ -434,18 +474,212 @@ TEST_F(SimulatorTest, FailedBackupLeavesTheOldFileAndNothingElse) {
     }
 }
 
-TEST_F(SimulatorTest, BackupStoppedMidwayLeavesTheOldFile) {
+TEST_F(SimulatorTest, BackupLeavesTheUsersPartialFileAlone) {
     const fs::path backup = sandbox_ / "backup.bin";
-    writeFileContents(backup, "old backup");
-    runExpectingSuccess({"--port", "SIM0", "read_mac"});
-    // At the speed of a real transfer, 4 MB take minutes: the run is stopped long before its end.
-    SimulatorProcess reading({"--port", "SIM0", "read_flash", "0x0", "0x400000", backup.string()}, environment("", ""));
-    reading.readUntil([](const std::string& output) { return output.find(" %)") != std::string::npos; });
-    reading.kill();
-    const ToolResult result = reading.finish();
-    ASSERT_NE(result.output.find("4096 (0 %)"), std::string::npos) << result.output;
-    EXPECT_EQ(fileContents(backup), "old backup");
+    const fs::path partial = sandbox_ / "backup.bin.partial";
+    writeFileContents(partial, "the user's own file");
+    writeImages({{"0x0", image("blink.bin", patternedBytes(0x10000, 1))}});
+
+    runExpectingSuccess({"--port", "SIM0", "read_flash", "0x0", "0x10000", backup.string()});
+    EXPECT_EQ(fileContents(backup), patternedBytes(0x10000, 1));
+    EXPECT_EQ(run({"--port", "SIM0", "read_flash", "0x0", "0x400001", backup.string()}).exitCode, 2);
+    EXPECT_EQ(fileContents(partial), "the user's own file");
 }
+
+// A backup is stopped mid-read, while the run waits for its reader: the target keeps its old bytes, and
+// every way of stopping that the run can see also leaves no file of its own behind.
+TEST_F(SimulatorTest, BackupStoppedMidwayLeavesTheTargetAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(SimulatorProcess&)> stop;
+        bool runSeesIt;
+    };
+    const Case cases[] = {
+        {"killed", [](SimulatorProcess& run) { run.stop(SIGKILL); }, false},
+        {"terminated", [](SimulatorProcess& run) { run.stop(SIGTERM); }, true},
+        {"interrupted", [](SimulatorProcess& run) { run.stop(SIGINT); }, true},
+        {"hung up", [](SimulatorProcess& run) { run.stop(SIGHUP); }, true},
+        {"its reader gone", [](SimulatorProcess& run) { run.closeOutput(); }, true},
+    };
+    const fs::path backup = sandbox_ / "backup.bin";
+    runExpectingSuccess({"--port", "SIM0", "read_mac"});
+    for (const Case& stopped : cases) {
+        SCOPED_TRACE(stopped.name);
+        writeFileContents(backup, "old backup");
+        const std::set<fs::path> before = everythingUnder(sandbox_);
+        SimulatorProcess reading({"--port", "SIM0", "read_flash", "0x0", "0x400000", backup.string()},
+                                 {environment(), true});
+        reading.readUntilOutputHas("4096 (0 %)");
+        stopped.stop(reading);
+        EXPECT_NE(reading.finish().exitCode, 0);
+        EXPECT_EQ(fileContents(backup), "old backup");
+        if (stopped.runSeesIt) {
+            EXPECT_EQ(everythingUnder(sandbox_), before);
+        }
+        for (const fs::path& left : everythingUnder(sandbox_))
+            if (before.count(left) == 0)
+                fs::remove(left);
+    }
+}
+
+// Root writes into any folder; without the right to override file permissions it is held to them as well.
+void holdToFilePermissions() {
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+}
+
+bool canBeHeldToFilePermissions() {
+    if (geteuid() != 0)
+        return true;
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 ? 0 : 1);
+    int status = 1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SimulatorTest, BackupIntoAnUnwritableFolderFailsAndLeavesNoFile) {
+    if (!canBeHeldToFilePermissions())
+        GTEST_SKIP() << "running as root without the right to drop capabilities";
+    const fs::path folder = sandbox_ / "read-only";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    runExpectingSuccess({"--port", "SIM0", "read_mac"});
+
+    const fs::path backup = folder / "backup.bin";
+    Launch launch{environment()};
+    launch.prepareChild = holdToFilePermissions;
+    const ToolResult result =
+        SimulatorProcess({"--port", "SIM0", "read_flash", "0x0", "0x1000", backup}, launch).finish();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.output.find("A fatal error occurred: cannot write " + backup.string() + ": Permission denied"),
+              std::string::npos)
+        << result.output;
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+// As on a full disk: no file may grow past 1 MiB, so the new chip's flash cannot be written.
+void limitFileSizes() {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0x100000, 0x100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(SimulatorTest, NewChipThatCannotBeWrittenLeavesNothingBehind) {
+    Launch launch{environment()};
+    launch.prepareChild = limitFileSizes;
+    const ToolResult result = SimulatorProcess({"--port", "SIM0", "read_mac"}, launch).finish();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.output.find("A fatal error occurred: cannot write "), std::string::npos) << result.output;
+    EXPECT_FALSE(fs::exists(chips_ / "port-SIM0"));
+    EXPECT_FALSE(fs::exists(chips_ / "port-SIM0.new"));
+
+    runExpectingSuccess({"--port", "SIM0", "read_mac"});
+    EXPECT_EQ(fs::file_size(chips_ / "port-SIM0" / "flash.bin"), kFlashBytes);
+}
+
+enum class Outcome { Succeeds, FindsThePortBusy, SucceedsOrFindsThePortBusy };
+
+struct PortRun {
+    const char* port;
+    unsigned imagePattern; // 0: a read_mac run; otherwise a write_flash run of a whole flash of this pattern
+    Outcome outcome;
+};
+
+struct ConcurrencyCase {
+    const char* name;
+    // The first run is held mid-write, waiting for its reader, until the others have ended.
+    bool firstRunHeld;
+    std::vector<PortRun> runs;
+};
+
+void PrintTo(const ConcurrencyCase& concurrency, std::ostream* out) {
+    *out << concurrency.name;
+}
+
+class ConcurrentRunsTest : public SimulatorTest, public ::testing::WithParamInterface<ConcurrencyCase> {
+protected:
+    std::vector<std::string> argumentsOf(const PortRun& portRun) const {
+        if (portRun.imagePattern == 0)
+            return {"--port", portRun.port, "read_mac"};
+        const fs::path file = image("image-" + std::to_string(portRun.imagePattern) + ".bin",
+                                    patternedBytes(kFlashBytes, portRun.imagePattern));
+        return {"--baud", "115200", "--port", portRun.port, "write_flash", "0x0", file.string()};
+    }
+
+    static void expectOutcome(const ToolResult& result, Outcome outcome) {
+        const bool busy = result.exitCode == 2 && result.output.find("Device or resource busy") != std::string::npos &&
+                          cutIntoLines(result.output).size() == 3;
+        if (outcome == Outcome::Succeeds)
+            EXPECT_EQ(result.exitCode, 0) << result.output;
+        else if (outcome == Outcome::FindsThePortBusy)
+            EXPECT_TRUE(busy) << result.output;
+        else
+            EXPECT_TRUE(result.exitCode == 0 || busy) << result.output;
+    }
+
+    // Every chip is whole, and a chip that a run wrote holds exactly that run's image: at most one write
+    // on a port succeeds.
+    void expectEachChipWhole(const std::vector<PortRun>& portRuns, const std::vector<ToolResult>& results) const {
+        std::map<std::string, std::vector<unsigned>> writtenPatterns;
+        for (std::size_t i = 0; i < portRuns.size(); ++i) {
+            std::vector<unsigned>& written = writtenPatterns[portRuns[i].port];
+            if (portRuns[i].imagePattern != 0 && results[i].exitCode == 0)
+                written.push_back(portRuns[i].imagePattern);
+        }
+        for (const auto& [port, written] : writtenPatterns) {
+            SCOPED_TRACE(port);
+            const fs::path folder = chips_ / ("port-" + port);
+            EXPECT_FALSE(fs::exists(fs::path(folder).concat(".new")));
+            ASSERT_EQ(fs::file_size(folder / "flash.bin"), kFlashBytes);
+            const std::string flash = readBackFrom(port);
+            ASSERT_LE(written.size(), 1u);
+            if (!written.empty()) {
+                EXPECT_TRUE(flash == patternedBytes(kFlashBytes, written.front())) << "the flash holds a mix";
+            }
+        }
+    }
+
+    std::string readBackFrom(const std::string& port) const {
+        const fs::path file = sandbox_ / "read-back.bin";
+        runExpectingSuccess({"--port", port, "read_flash", "0", std::to_string(kFlashBytes), file});
+        return fileContents(file);
+    }
+};
+
+TEST_P(ConcurrentRunsTest, EachPortServesOneRunAtATime) {
+    const ConcurrencyCase& concurrency = GetParam();
+    std::vector<std::unique_ptr<SimulatorProcess>> runs;
+    for (const PortRun& portRun : concurrency.runs) {
+        const bool held = concurrency.firstRunHeld && runs.empty();
+        runs.push_back(std::make_unique<SimulatorProcess>(argumentsOf(portRun), Launch{environment(), held}));
+        if (held)
+            runs.back()->readUntilOutputHas("Writing at ");
+    }
+    std::vector<ToolResult> results(runs.size());
+    // The held run last: it may go on only once the others are done.
+    for (std::size_t i = runs.size(); i-- > 0;)
+        results[i] = runs[i]->finish();
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        expectOutcome(results[i], concurrency.runs[i].outcome);
+    }
+    EXPECT_TRUE(
+        std::any_of(results.begin(), results.end(), [](const ToolResult& result) { return result.exitCode == 0; }));
+    expectEachChipWhole(concurrency.runs, results);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConcurrentRunsTest,
+    ::testing::Values(
+        ConcurrencyCase{
+            "TwoWritesOnOnePort", true, {{"SIM0", 1, Outcome::Succeeds}, {"SIM0", 7, Outcome::FindsThePortBusy}}},
+        ConcurrencyCase{"TwentyFirstUsesOfANewPort", false,
+                        std::vector<PortRun>(20, {"SIM0", 0, Outcome::SucceedsOrFindsThePortBusy})},
+        ConcurrencyCase{"WritesOnTwoPorts", true, {{"SIM0", 1, Outcome::Succeeds}, {"SIM1", 7, Outcome::Succeeds}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatorTest, ChipFileSetsTheFlashSize) {
     runExpectingSuccess({"--port", "SIM0", "read_mac"});

@@ -3,9 +3,15 @@
 #include "Arguments.h"
 #include "Output.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,21 +80,22 @@ void fitFlashFile(const fs::path& file, std::uint64_t bytes) {
         throw FatalError("cannot write " + file.string());
 }
 
-// The chip's folder appears complete or not at all: it is filled under another name, then renamed.
+// The chip's folder appears complete or not at all: it is filled under another name, then renamed. The
+// port's lock keeps every other run away meanwhile.
 void createChipFolder(const fs::path& folder, const std::string& port) {
     const fs::path unfinished = fs::path(folder).concat(".new");
+    // Left behind by a run that was killed while it created the chip.
     fs::remove_all(unfinished);
-    fs::create_directories(unfinished);
-    const ChipIdentity identity = identityDerivedFrom(port);
-    writeIdentity(unfinished / kIdentityFile, identity);
-    fitFlashFile(unfinished / kFlashFile, identity.flashMegabytes * kMegabyte);
-    std::error_code error;
-    fs::rename(unfinished, folder, error);
-    if (error) {
-        // Another run created the same chip meanwhile: its folder is as good as ours.
-        fs::remove_all(unfinished);
-        if (!fs::is_directory(folder))
-            throw FatalError("cannot create " + folder.string() + ": " + error.message());
+    try {
+        fs::create_directories(unfinished);
+        const ChipIdentity identity = identityDerivedFrom(port);
+        writeIdentity(unfinished / kIdentityFile, identity);
+        fitFlashFile(unfinished / kFlashFile, identity.flashMegabytes * kMegabyte);
+        fs::rename(unfinished, folder);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(unfinished, ignored);
+        throw;
     }
 }
 
@@ -169,11 +176,45 @@ ChipIdentity readIdentity(const fs::path& file) {
     return {*mac, *megabytes};
 }
 
-SimulatedChip SimulatedChip::open(const fs::path& stateDirectory, const std::string& port) {
+PortBusy::PortBusy(const std::string& port)
+    : FatalError("Could not open " + printable(port) + ", the port is busy or doesn't exist.\n([Errno " +
+                 std::to_string(EBUSY) + "] could not open port " + printable(port) + ": [Errno " +
+                 std::to_string(EBUSY) + "] " + systemError(EBUSY) + ": " + quoted(printable(port)) + ")") {}
+
+// The lock is on a file beside the chip's folder, which is there before the chip is and never goes away,
+// so every run of a port locks the same file.
+PortLock PortLock::acquire(const fs::path& stateDirectory, const std::string& port) {
     fs::create_directories(stateDirectory);
-    const fs::path folder = stateDirectory / folderNameForPort(port);
+    const fs::path lockFile = stateDirectory / (folderNameForPort(port) + ".lock");
+    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0)
+        throw FatalError("cannot open " + lockFile.string() + ": " + systemError(errno));
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        if (error == EWOULDBLOCK)
+            throw PortBusy(port);
+        throw FatalError("cannot lock " + lockFile.string() + ": " + systemError(error));
+    }
+    return PortLock(stateDirectory, port, descriptor);
+}
+
+PortLock::PortLock(fs::path stateDirectory, std::string port, int descriptor)
+    : stateDirectory_(std::move(stateDirectory)), port_(std::move(port)), descriptor_(descriptor) {}
+
+PortLock::PortLock(PortLock&& other) noexcept
+    : stateDirectory_(std::move(other.stateDirectory_)), port_(std::move(other.port_)),
+      descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+PortLock::~PortLock() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+SimulatedChip SimulatedChip::open(const PortLock& port) {
+    const fs::path folder = port.stateDirectory() / folderNameForPort(port.port());
     if (!fs::is_directory(folder))
-        createChipFolder(folder, port);
+        createChipFolder(folder, port.port());
     return SimulatedChip(folder);
 }
 

@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace sim {
@@ -55,6 +56,10 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     for (std::string piece; std::getline(stream, piece, separator);)
         pieces.push_back(piece);
     return pieces;
+}
+
+std::string systemError(int error) {
+    return std::generic_category().message(error);
 }
 
 void say(const std::string& line) {

@@ -23,6 +23,8 @@ std::string hex(std::uint64_t value, int digits);
 std::string address8(std::uint64_t address);
 std::string oneDecimal(double value);
 std::vector<std::string> splitAt(const std::string& text, char separator);
+// The system's text for an errno value, such as "Permission denied".
+std::string systemError(int error);
 
 // The variable's value; none when it is unset or empty.
 std::optional<std::string> environmentValue(const char* name);
