@@ -106,6 +106,57 @@ TEST_F(SimulatorArgumentsTest, UsageErrorsNameTheArgumentAtFault) {
     }
 }
 
+// Release 5 warns about each name in this order: the tool's options, the command's, then the command.
+TEST_F(SimulatorArgumentsTest, UnderscoreNamesAreKeptInTheOrderOfReleaseFivesWarnings) {
+    using Kind = sim::UnderscoreName::Kind;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::pair<Kind, std::string>> names;
+    };
+    const Case cases[] = {
+        {{"--port", "COM3", "--after", "no_reset", "read_mac"},
+         {{Kind::Choice, "no_reset"}, {Kind::Command, "read_mac"}}},
+        {{"--baud", "115200", "--port", "COM3", "write_flash", "--flash_mode", "dio", "--flash_size", "4MB",
+          "--flash_freq", "keep", "0x0", firmware},
+         {{Kind::Option, "--flash_mode"},
+          {Kind::Option, "--flash_size"},
+          {Kind::Option, "--flash_freq"},
+          {Kind::Command, "write_flash"}}},
+    };
+    for (const Case& sent : cases) {
+        SCOPED_TRACE(sent.arguments.back());
+        const Options options = sim::parseArguments(sent.arguments);
+        ASSERT_EQ(options.underscoreNames.size(), sent.names.size());
+        for (std::size_t i = 0; i < sent.names.size(); ++i) {
+            EXPECT_EQ(options.underscoreNames[i].kind, sent.names[i].first);
+            EXPECT_EQ(options.underscoreNames[i].name, sent.names[i].second);
+        }
+    }
+    EXPECT_EQ(sim::parseArguments({"--port", "COM3", "read_mac"}).underscoreNames.front().option, "");
+    EXPECT_EQ(sim::parseArguments({"--port", "COM3", "--after", "no_reset", "read_mac"}).underscoreNames[0].option,
+              "--after");
+}
+
+TEST_F(SimulatorArgumentsTest, StyleComesFromTheOptionThenTheEnvironment) {
+    using sim::Style;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> environment;
+        Style style;
+    };
+    const Case cases[] = {
+        {{"--port", "COM3", "read_mac"}, std::nullopt, Style::Release2},
+        {{"--port", "COM3", "read_mac"}, "5", Style::Release5},
+        {{"--style", "3", "--port", "COM3", "read_mac"}, "5", Style::Release3},
+        {{"--port", "COM3", "--style", "4", "read_mac"}, std::nullopt, Style::Release4},
+    };
+    for (const Case& chosen : cases)
+        EXPECT_EQ(sim::chosenStyle(sim::parseArguments(chosen.arguments), chosen.environment), chosen.style)
+            << chosen.environment.value_or("(unset)");
+    EXPECT_THROW(sim::chosenStyle(sim::parseArguments({"--port", "COM3", "read_mac"}), "2.1"), sim::UsageError);
+    EXPECT_THROW(sim::parseArguments({"--style", "1", "--port", "COM3", "read_mac"}), sim::UsageError);
+}
+
 TEST(SimulatorNumberTest, HexadecimalWithItsPrefixOrDecimal) {
     struct Case {
         const char* text;

@@ -13,7 +13,8 @@ namespace sim {
 
 namespace {
 
-const char* const kUsageLine = "usage: %s [-h] [--port PORT] [--baud BAUD] [--after AFTER] COMMAND ...\n";
+const char* const kUsageLine =
+    "usage: %s [-h] [--port PORT] [--baud BAUD] [--after AFTER] [--style STYLE] COMMAND ...\n";
 
 const char* const kHelp = R"(
 Simulated ESP8266 flashing tool: no board is involved.
@@ -21,6 +22,8 @@ Simulated ESP8266 flashing tool: no board is involved.
   --port PORT     the simulated chip's port name (any text)
   --baud BAUD     serial speed, sets how long transfers take (default 115200)
   --after AFTER   hard_reset (default), soft_reset, no_reset, no_reset_stay_in_bootloader
+  --style STYLE   whose lines to print: 2 (default), the simulator's own in release 2's layout;
+                  3, 4 or 5, those of esptool 3.3.3, 4.12.0 or 5.3.1
 
 commands:
   read_mac | flash_id | chip_id | erase_flash
@@ -33,6 +36,7 @@ environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)
   ESPTOOL_SIM_ABSENT  port names, separated by ';', with no chip behind them
   ESPTOOL_SIM_SPEED   'instant' to skip the waits of a real transfer
+  ESPTOOL_SIM_STYLE   2, 3, 4 or 5: the style when --style is not given
 )";
 
 std::uint32_t requireNumber(const std::string& text, const std::string& argument) {
@@ -42,17 +46,24 @@ std::uint32_t requireNumber(const std::string& text, const std::string& argument
     return *value;
 }
 
+// `subject` names where the value came from: "argument --flash_mode".
 const std::string& requireChoice(const std::string& value, const std::vector<std::string>& choices,
-                                 const std::string& argument) {
+                                 const std::string& subject) {
     if (std::find(choices.begin(), choices.end(), value) == choices.end())
-        throw UsageError("argument " + argument + ": invalid choice: " + quoted(value) + " (choose from " +
-                         joined(choices) + ")");
+        throw UsageError(subject + ": invalid choice: " + quoted(value) + " (choose from " + joined(choices) + ")");
     return value;
 }
 
 const std::vector<std::string> kFlashModes = {"keep", "qio", "qout", "dio", "dout"};
 const std::vector<std::string> kFlashSizes = {"keep", "detect", "256KB", "512KB", "1MB", "2MB", "4MB", "8MB", "16MB"};
 const std::vector<std::string> kFlashFrequencies = {"keep", "20m", "26m", "40m", "80m"};
+
+struct NamedStyle {
+    const char* name;
+    Style style;
+};
+const std::array<NamedStyle, 4> kStyles = {
+    {{"2", Style::Release2}, {"3", Style::Release3}, {"4", Style::Release4}, {"5", Style::Release5}}};
 
 struct NamedCommand {
     const char* name;
@@ -81,9 +92,16 @@ template <typename Table> std::vector<std::string> namesOf(const Table& table) {
     return names;
 }
 
-template <typename Table> const auto& entryNamed(const Table& table, const std::string& name, const char* argument) {
-    requireChoice(name, namesOf(table), argument);
+template <typename Table>
+const auto& entryNamed(const Table& table, const std::string& name, const std::string& subject) {
+    requireChoice(name, namesOf(table), subject);
     return *std::find_if(table.begin(), table.end(), [&](const auto& entry) { return name == entry.name; });
+}
+
+void noteUnderscores(Options& options, UnderscoreName::Kind kind, const std::string& name,
+                     const std::string& option = "") {
+    if (name.find('_') != std::string::npos)
+        options.underscoreNames.push_back({kind, name, option});
 }
 
 bool looksLikeOption(const std::string& argument) {
@@ -130,12 +148,13 @@ void parseWriteFlash(ArgumentCursor& cursor, Options& options) {
             continue;
         }
         const std::string option = cursor.take();
+        noteUnderscores(options, UnderscoreName::Kind::Option, option);
         if (option == "--flash_mode")
-            options.flashMode = requireChoice(cursor.valueOf(option), kFlashModes, option);
+            options.flashMode = requireChoice(cursor.valueOf(option), kFlashModes, "argument " + option);
         else if (option == "--flash_size")
-            options.flashSize = requireChoice(cursor.valueOf(option), kFlashSizes, option);
+            options.flashSize = requireChoice(cursor.valueOf(option), kFlashSizes, "argument " + option);
         else if (option == "--flash_freq")
-            options.flashFrequency = requireChoice(cursor.valueOf(option), kFlashFrequencies, option);
+            options.flashFrequency = requireChoice(cursor.valueOf(option), kFlashFrequencies, "argument " + option);
         else
             throw UsageError("unrecognized argument: " + quoted(option));
     }
@@ -156,6 +175,11 @@ void parseReadFlash(ArgumentCursor& cursor, Options& options) {
     options.readAddress = requireNumber(positionals[0], "ADDRESS");
     options.readLength = requireNumber(positionals[1], "LENGTH");
     options.readFile = positionals[2];
+}
+
+void parseAfter(const std::string& choice, Options& options) {
+    options.closingLine = entryNamed(kAfterChoices, choice, "argument --after").closingLine;
+    noteUnderscores(options, UnderscoreName::Kind::Choice, choice, "--after");
 }
 
 } // namespace
@@ -185,19 +209,23 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         else if (option == "--baud")
             options.baud = requireNumber(cursor.valueOf(option), option);
         else if (option == "--after")
-            options.closingLine = entryNamed(kAfterChoices, cursor.valueOf(option), "--after").closingLine;
+            parseAfter(cursor.valueOf(option), options);
+        else if (option == "--style")
+            options.style = entryNamed(kStyles, cursor.valueOf(option), "argument --style").style;
         else
             throw UsageError("unrecognized argument: " + quoted(option));
     }
     if (cursor.atEnd())
         throw UsageError("a command is required (choose from " + joined(namesOf(kCommands)) + ")");
-    options.command = entryNamed(kCommands, cursor.take(), "COMMAND").command;
+    const std::string command = cursor.take();
+    options.command = entryNamed(kCommands, command, "argument COMMAND").command;
     if (options.command == Command::WriteFlash)
         parseWriteFlash(cursor, options);
     else if (options.command == Command::ReadFlash)
         parseReadFlash(cursor, options);
     else
         cursor.expectEnd();
+    noteUnderscores(options, UnderscoreName::Kind::Command, command);
 
     if (options.baud == 0)
         throw UsageError("argument --baud: the baud rate must be above 0");
@@ -205,6 +233,14 @@ Options parseArguments(const std::vector<std::string>& arguments) {
     if (!options.port || options.port->empty())
         throw UsageError("argument --port is required: name the simulated chip's port");
     return options;
+}
+
+Style chosenStyle(const Options& options, const std::optional<std::string>& environmentStyle) {
+    if (options.style)
+        return *options.style;
+    if (environmentStyle)
+        return entryNamed(kStyles, *environmentStyle, "ESPTOOL_SIM_STYLE").style;
+    return Style::Release2;
 }
 
 void printUsageLine(std::ostream& out, const std::string& program) {

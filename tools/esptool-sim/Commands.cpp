@@ -167,133 +167,128 @@ std::uint64_t writableBytes(const SimulatedChip& chip, const std::string& flashS
     return std::min(declared, chip.flashBytes());
 }
 
-void requireImagesFit(const std::vector<ImageToWrite>& images, std::uint64_t limit) {
-    for (const ImageToWrite& image : images) {
-        const std::uint64_t size = fs::file_size(image.file);
-        if (image.address + size > limit)
-            throw FatalError("'" + image.file.string() + "' (" + std::to_string(size) + " bytes) at " +
+void requireImagesFit(const std::vector<ImageReport>& images, std::uint64_t limit) {
+    for (const ImageReport& image : images)
+        if (image.address + image.size > limit)
+            throw FatalError("'" + image.file + "' (" + std::to_string(image.size) + " bytes) at " +
                              address8(image.address) + " does not fit in " + sizeText(limit) + " of flash");
-    }
 }
 
-void writeImage(SimulatedChip& chip, const ImageToWrite& image, const Pace& pace) {
+// An ESP8266 boot image begins with this byte.
+constexpr char kImageMagic = static_cast<char>(0xe9);
+
+ImageReport reportOf(const ImageToWrite& image) {
     std::ifstream in(image.file, std::ios::binary);
-    const std::uint64_t size = fs::file_size(image.file);
-    const std::uint64_t blocks = (size + kWriteBlockSize - 1) / kWriteBlockSize;
+    char first = 0;
+    in.get(first);
+    return {image.address, fs::file_size(image.file), image.file.string(), in && first == kImageMagic};
+}
+
+void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace, const RunOutput& out) {
+    std::ifstream in(image.file, std::ios::binary);
+    const std::uint64_t blocks = (image.size + kWriteBlockSize - 1) / kWriteBlockSize;
     std::vector<char> block(kWriteBlockSize);
+    out.imageStarting(image);
     for (std::uint64_t index = 0; index < blocks; ++index) {
         const std::uint64_t offset = index * kWriteBlockSize;
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kWriteBlockSize, size - offset));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kWriteBlockSize, image.size - offset));
         if (!in.read(block.data(), static_cast<std::streamsize>(count)))
-            throw FatalError("cannot read " + image.file.string());
-        show("\rWriting at " + address8(image.address + offset) + "... (" +
-             std::to_string(percentOf(index + 1, blocks)) + " %)");
+            throw FatalError("cannot read " + image.file);
+        out.writingBlock(image, offset, index, blocks);
         pace.transfer(count);
         chip.write(image.address + offset, block.data(), count);
+        out.blockWritten(image, offset + count);
     }
-    if (blocks > 0)
-        show("\n");
-    say("Wrote " + std::to_string(size) + " bytes at " + address8(image.address) + " " + pace.transferReport(size) +
-        ".");
-    say("Hash of data verified.");
+    out.imageWritten(image, pace);
 }
 
-void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace) {
-    say("Flash params: mode " + options.flashMode + ", size " + options.flashSize + ", frequency " +
-        options.flashFrequency);
-    // Nothing is written unless every image fits.
-    requireImagesFit(options.images, writableBytes(chip, options.flashSize));
+void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
+    std::vector<ImageReport> images;
     for (const ImageToWrite& image : options.images)
-        writeImage(chip, image, pace);
+        images.push_back(reportOf(image));
+    out.writeStarting(images);
+    // Nothing is written unless every image fits.
+    requireImagesFit(images, writableBytes(chip, options.flashSize));
+    for (const ImageReport& image : images)
+        writeImage(chip, image, pace, out);
+    out.writeFinished();
 }
 
-void showReadProgress(std::uint64_t done, std::uint64_t total) {
-    const std::string text = std::to_string(done) + " (" + std::to_string(percentOf(done, total)) + " %)";
-    show(text + std::string(text.size(), '\b'));
-}
-
-void copyFlashToFile(SimulatedChip& chip, const Options& options, const Pace& pace, ReplacementFile& out) {
+void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
+    out.readStarting();
+    if (std::uint64_t{options.readAddress} + options.readLength > chip.flashBytes())
+        throw FatalError(std::to_string(options.readLength) + " bytes at " + address8(options.readAddress) +
+                         " go past the end of the " + sizeText(chip.flashBytes()) + " flash");
+    ReplacementFile file(options.readFile);
     std::vector<char> block(kReadBlockSize);
     for (std::uint64_t done = 0; done < options.readLength;) {
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlockSize, options.readLength - done));
         pace.transfer(count);
         chip.read(options.readAddress + done, block.data(), count);
-        out.write(block.data(), count);
+        file.write(block.data(), count);
         done += count;
-        showReadProgress(done, options.readLength);
+        out.blockRead(done);
     }
-    if (options.readLength > 0)
-        show("\n");
+    file.commit();
+    out.readFinished(pace);
 }
 
-void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace) {
-    if (std::uint64_t{options.readAddress} + options.readLength > chip.flashBytes())
-        throw FatalError(std::to_string(options.readLength) + " bytes at " + address8(options.readAddress) +
-                         " go past the end of the " + sizeText(chip.flashBytes()) + " flash");
-    ReplacementFile out(options.readFile);
-    copyFlashToFile(chip, options, pace, out);
-    out.commit();
-    say("Read " + std::to_string(options.readLength) + " bytes at " + address8(options.readAddress) + " " +
-        pace.transferReport(options.readLength) + ".");
-}
-
-void eraseFlash(SimulatedChip& chip, const Pace& pace) {
-    say("Erasing flash (this may take a while)...");
+void eraseFlash(SimulatedChip& chip, const Pace& pace, const RunOutput& out) {
+    out.erasing();
     const auto duration = kEraseTimePerMegabyte * chip.flashMegabytes();
     pace.pause(duration);
     chip.erase();
-    say("Chip erase completed successfully in " + oneDecimal(std::chrono::duration<double>(duration).count()) + "s");
+    out.erased(std::chrono::duration<double>(duration).count());
 }
 
-void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace) {
+void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
     switch (options.command) {
     case Command::ReadMac:
-        say("MAC: " + macText(chip.mac()));
+        out.mac(macText(chip.mac()));
         break;
     case Command::FlashId:
-        say("Manufacturer: " + hex(kFlashManufacturer, 2));
-        say("Device: " + hex(chip.flashDeviceId(), 4));
-        say("Detected flash size: " + std::to_string(chip.flashMegabytes()) + "MB");
+        out.flashId(kFlashManufacturer, chip.flashDeviceId(), chip.flashMegabytes());
         break;
     case Command::ChipId:
-        say("Chip ID: 0x" + hex(chip.chipId(), 8));
+        out.chipId(chip.chipId());
         break;
     case Command::EraseFlash:
-        eraseFlash(chip, pace);
+        eraseFlash(chip, pace, out);
         break;
     case Command::WriteFlash:
-        writeFlash(chip, options, pace);
+        writeFlash(chip, options, pace, out);
         break;
     case Command::ReadFlash:
-        readFlash(chip, options, pace);
+        readFlash(chip, options, pace, out);
         break;
     }
 }
 
 } // namespace
 
-// Lines 0 to 6 come before every result, so results sit at fixed line numbers.
+// The port is opened first, as a real tool opens it: a busy port ends the run before anything else.
 void run(const Options& options) {
+    const std::unique_ptr<RunOutput> out =
+        RunOutput::inStyle(chosenStyle(options, environmentValue("ESPTOOL_SIM_STYLE")), options);
     const Pace pace = paceFromEnvironment(options.baud);
     const std::string& port = *options.port;
-    say("esptool-sim v1.0 - simulated ESP8266 flashing tool, no board attached");
+    out->opening();
     const PortLock portLock = PortLock::acquire(stateDirectory(), port);
-    say("Connecting to " + printable(port) + " at " + std::to_string(options.baud) + " baud....");
+    out->connecting();
     if (isAbsent(port)) {
         pace.pause(kFailedConnectTime);
         throw FatalError("failed to connect to ESP8266 on " + printable(port) + ": no chip answers");
     }
     pace.pause(kConnectTime);
     SimulatedChip chip = SimulatedChip::open(portLock);
-    say("Detecting chip type... ESP8266");
-    say("Chip is ESP8266EX (simulated), features: WiFi, crystal 26MHz");
-    say("Uploading stub...");
+    out->chipDetected(macText(chip.mac()));
+    out->uploadingStub();
     pace.pause(kStubUploadTime);
-    say("Running stub...");
-    say("Stub running...");
-    runCommand(chip, options, pace);
-    say(options.closingLine);
+    out->stubRunning();
+    runCommand(chip, options, pace, *out);
+    out->closing();
 }
 
 } // namespace sim
