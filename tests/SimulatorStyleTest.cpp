@@ -81,7 +81,7 @@ TEST_P(StyleLayoutTest, LinesSitWhereTheReleasePutsThem) {
         SimulatorProcess(argumentsOf(styled.command), {environmentOfStyle(styled.style)}).finish();
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
-    const std::vector<std::string> lines = cutIntoLines(result.output);
+    const std::vector<std::string> lines = linesOf(result.output);
     EXPECT_EQ(lines.size(), styled.lineCount);
     for (const KeyLine& key : styled.keyLines) {
         ASSERT_LT(key.index, lines.size());
@@ -327,7 +327,7 @@ protected:
 TEST_P(StyleFailureTest, AbsentChipFailsToConnectAfterConnecting) {
     const ToolResult result = runReadMac(environmentOfStyle(GetParam().style, "SIM0"));
     EXPECT_EQ(result.exitCode, 2);
-    const std::vector<std::string> lines = cutIntoLines(result.output);
+    const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;
     EXPECT_EQ(lines[lines.size() - 2].rfind("Connecting", 0), 0u);
     EXPECT_EQ(lines.back(), "A fatal error occurred: failed to connect to ESP8266 on SIM0: no chip answers");
@@ -339,7 +339,7 @@ TEST_P(StyleFailureTest, BusyPortFailsRightAfterTheOpeningLines) {
     const ToolResult result = runReadMac(environmentOfStyle(GetParam().style));
     close(lock);
     EXPECT_EQ(result.exitCode, 2);
-    const std::vector<std::string> lines = cutIntoLines(result.output);
+    const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;
     EXPECT_EQ(lines[lines.size() - 2],
               "A fatal error occurred: Could not open SIM0, the port is busy or doesn't exist.");
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StyleFailureTest,
 TEST_F(SimulatorStyleFixture, StyleOptionComesBeforeTheEnvironment) {
     const ToolResult result =
         SimulatorProcess({"--style", "3", "--port", "SIM0", "read_mac"}, {environmentOfStyle(5)}).finish();
-    EXPECT_EQ(cutIntoLines(result.output).front(), "esptool.py v3.3.3");
+    EXPECT_EQ(linesOf(result.output).front(), "esptool.py v3.3.3");
 }
 
 TEST_F(SimulatorStyleFixture, UnknownStyleIsAUsageError) {

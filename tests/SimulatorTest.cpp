@@ -40,7 +40,7 @@ class DetectionShapeTest : public SimulatorTest, public ::testing::WithParamInte
 TEST_P(DetectionShapeTest, ResultSitsAtItsLineAfterItsPrefix) {
     const DetectionCase& detection = GetParam();
     const ToolResult result = runExpectingSuccess({"--port", "SIM0", "--after", "no_reset", detection.command});
-    const std::vector<std::string> lines = cutIntoLines(result.output);
+    const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_GT(lines.size(), detection.resultLine) << result.output;
     EXPECT_NE(lines[0].find("simulated"), std::string::npos) << lines[0];
     const std::string& line = lines[detection.resultLine];
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, DetectionShapeTest,
 TEST_F(SimulatorTest, ChipKeepsItsIdentityAndEachPortHasItsOwn) {
     const std::string first = runExpectingSuccess({"--port", "SIM0", "read_mac"}).output;
     EXPECT_EQ(runExpectingSuccess({"--port", "SIM0", "read_mac"}).output, first);
-    EXPECT_NE(cutIntoLines(runExpectingSuccess({"--port", "SIM1", "read_mac"}).output)[7], cutIntoLines(first)[7]);
+    EXPECT_NE(linesOf(runExpectingSuccess({"--port", "SIM1", "read_mac"}).output)[7], linesOf(first)[7]);
 }
 
 TEST_F(SimulatorTest, WrittenImagesReadBackUnchanged) {
@@ -154,7 +154,7 @@ TEST_F(SimulatorTest, AbsentChipFailsToConnectWithinTheFirstLines) {
             SimulatorProcess({"--port", port, "read_mac"}, {environment("instant", "SIM1;SIM9")}).finish();
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find("A fatal error occurred: failed to connect"), std::string::npos) << result.output;
-        EXPECT_LT(cutIntoLines(result.output).size(), 7u) << result.output;
+        EXPECT_LT(linesOf(result.output).size(), 7u) << result.output;
         EXPECT_FALSE(fs::exists(chips_ / (std::string("port-") + port))) << "a chip was made";
     }
 }
@@ -183,7 +183,7 @@ TEST_F(SimulatorTest, HostilePortNamesStayInsideTheStateFolder) {
     for (const std::string& port : ports) {
         SCOPED_TRACE(port);
         const ToolResult result = runExpectingSuccess({"--port", port, "read_mac"});
-        const std::vector<std::string> lines = cutIntoLines(result.output);
+        const std::vector<std::string> lines = linesOf(result.output);
         ASSERT_EQ(lines.size(), 9u) << result.output;
         EXPECT_EQ(lines[7].substr(0, 5), "MAC: ");
     }
@@ -359,7 +359,7 @@ protected:
 
     static void expectOutcome(const ToolResult& result, Outcome outcome) {
         const bool busy = result.exitCode == 2 && result.output.find("Device or resource busy") != std::string::npos &&
-                          cutIntoLines(result.output).size() == 3;
+                          linesOf(result.output).size() == 3;
         if (outcome == Outcome::Succeeds)
             EXPECT_EQ(result.exitCode, 0) << result.output;
         else if (outcome == Outcome::FindsThePortBusy)
@@ -437,7 +437,7 @@ TEST_F(SimulatorTest, ChipFileSetsTheFlashSize) {
     identity.replace(identity.find("flash_size_mb=4"), 15, "flash_size_mb=1");
     writeFileContents(chipFile, identity);
 
-    EXPECT_EQ(cutIntoLines(runExpectingSuccess({"--port", "SIM0", "flash_id"}).output)[9], "Detected flash size: 1MB");
+    EXPECT_EQ(linesOf(runExpectingSuccess({"--port", "SIM0", "flash_id"}).output)[9], "Detected flash size: 1MB");
     EXPECT_EQ(readBack(0, 0x100000), std::string(0x100000, '\xff'));
     EXPECT_EQ(run({"--port", "SIM0", "read_flash", "0x0", "0x100001", sandbox_ / "backup.bin"}).exitCode, 2);
 }

@@ -3,6 +3,9 @@
 // The simulated flashing tool run as a child process, the way the window runs the real one: its output and
 // errors read apart, its exit status, and a folder of its own for each test.
 
+#include "console/ToolOutput.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,22 +147,11 @@ private:
     ToolResult result_;
 };
 
-// Cut as the window cuts the tool's output: at CR, LF, or CR LF as one break; no line after a final break.
-inline std::vector<std::string> cutIntoLines(const std::string& text) {
+// The run's lines, cut as the window cuts the tool's output.
+inline std::vector<std::string> linesOf(const std::string& output) {
     std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            line += text[i];
-            continue;
-        }
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty())
-        lines.push_back(line);
+    for (const QByteArray& line : cutIntoLines(QByteArray::fromStdString(output)))
+        lines.push_back(line.toStdString());
     return lines;
 }
 
@@ -190,14 +181,7 @@ inline std::set<std::filesystem::path> everythingUnder(const std::filesystem::pa
 // Each test has a folder of its own, holding the chips' state folder and the files it writes and reads.
 class SimulatorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = (std::filesystem::temp_directory_path() / "esptool-sim-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        sandbox_ = name;
-        chips_ = sandbox_ / "chips";
-    }
-
-    void TearDown() override { std::filesystem::remove_all(sandbox_); }
+    void SetUp() override { ASSERT_FALSE(sandbox_.empty()); }
 
     std::vector<std::string> environment(const std::string& speed = "instant",
                                          const std::string& absentPorts = "") const {
@@ -239,6 +223,7 @@ protected:
         runExpectingSuccess(arguments);
     }
 
-    std::filesystem::path sandbox_;
-    std::filesystem::path chips_;
+    TemporaryFolder folder_;
+    const std::filesystem::path sandbox_ = folder_.path();
+    const std::filesystem::path chips_ = sandbox_ / "chips";
 };
