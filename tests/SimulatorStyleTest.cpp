@@ -1,6 +1,7 @@
 // Each style of the simulated tool prints its release's lines, line for line, as the real releases print
-// them through a pipe to a USB serial port: the transcripts' layout, less the lines that only a network
-// port causes. The chip is given the transcripts' MAC address, so its lines read as theirs do.
+// them through a pipe for a board on a USB serial port. The cases are the real releases' output for the
+// window's six commands on a 4 MB board, written down with that board's MAC address, which the simulated
+// chip is given too, so that its lines read exactly as theirs.
 
 #include "tests/support/SimulatorRun.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTranscriptMac = "18:fe:34:db:c0:7e";
+const char* const kRecordedBoardMac = "18:fe:34:db:c0:7e";
 
 struct KeyLine {
     std::size_t index;
@@ -39,7 +40,7 @@ protected:
         SimulatorFixture::SetUp();
         fs::create_directories(chips_ / "port-SIM0");
         writeFileContents(chips_ / "port-SIM0" / "chip.txt",
-                          "mac=" + std::string(kTranscriptMac) + "\nflash_size_mb=4\n");
+                          "mac=" + std::string(kRecordedBoardMac) + "\nflash_size_mb=4\n");
     }
 
     std::vector<std::string> environmentOfStyle(int style, const std::string& absentPorts = "") const {
@@ -48,7 +49,7 @@ protected:
         return variables;
     }
 
-    // The window's argument list for the command, as the transcripts ran it.
+    // The window's argument list for the command, as the real releases were run with it.
     std::vector<std::string> argumentsOf(const std::string& command) const {
         if (command == "write_flash")
             return {"--baud",       "115200", "--port",       "SIM0", "write_flash", "--flash_mode",     "dio",
@@ -75,7 +76,7 @@ class StyleLayoutTest : public SimulatorStyleFixture, public ::testing::WithPara
 
 TEST_P(StyleLayoutTest, LinesSitWhereTheReleasePutsThem) {
     const StyleCase& styled = GetParam();
-    // 300 KiB that is no boot image, as in the transcripts.
+    // 300 KiB that is no boot image, as written to the real releases' board.
     writeFileContents(firmware(), patternedBytes(307200, 1));
     const ToolResult result =
         SimulatorProcess(argumentsOf(styled.command), {environmentOfStyle(styled.style)}).finish();
@@ -103,7 +104,7 @@ const char* const kStaying = "Staying in bootloader.";
 const char* const kHardReset = "Hard resetting via RTS pin...";
 
 INSTANTIATE_TEST_SUITE_P(
-    Transcripts, StyleLayoutTest,
+    Releases, StyleLayoutTest,
     ::testing::Values(
         StyleCase{2,
                   "read_mac",
