@@ -1,0 +1,91 @@
+#pragma once
+
+// The simulated chips: one folder per port name in a state folder, holding the chip's identity and its flash
+// contents, so what one run writes the next one reads back.
+
+#include "Output.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace sim {
+
+constexpr std::uint64_t kMegabyte = 1024 * 1024;
+constexpr std::uint8_t kFlashManufacturer = 0xef;
+
+// The folder of the chips' state: ESPTOOL_SIM_DIR, or the user's cache folder.
+std::filesystem::path stateDirectory();
+
+// Any port name gives one plain folder name of its own, which cannot climb out of the state folder.
+std::string folderNameForPort(const std::string& port);
+
+struct ChipIdentity {
+    std::array<std::uint8_t, 6> mac{};
+    int flashMegabytes = 4;
+};
+
+std::string macText(const std::array<std::uint8_t, 6>& mac);
+
+// A new chip's identity: a MAC address of its own for every port name, and 4 MB of flash.
+ChipIdentity identityDerivedFrom(const std::string& port);
+
+void writeIdentity(const std::filesystem::path& file, const ChipIdentity& identity);
+ChipIdentity readIdentity(const std::filesystem::path& file);
+
+// Another run has the port open: the real tool's message for a serial port in use.
+struct PortBusy : FatalError {
+    explicit PortBusy(const std::string& port);
+};
+
+// One run's exclusive use of a port, held for as long as the object lives, as an operating system gives a
+// serial port to one program at a time. A run that is stopped in any way gives the port back.
+class PortLock {
+public:
+    // Throws PortBusy at once when another run holds the port.
+    static PortLock acquire(const std::filesystem::path& stateDirectory, const std::string& port);
+
+    PortLock(PortLock&& other) noexcept;
+    PortLock& operator=(PortLock&&) = delete;
+    ~PortLock();
+
+    const std::filesystem::path& stateDirectory() const { return stateDirectory_; }
+    const std::string& port() const { return port_; }
+
+private:
+    PortLock(std::filesystem::path stateDirectory, std::string port, int descriptor);
+
+    std::filesystem::path stateDirectory_;
+    std::string port_;
+    int descriptor_;
+};
+
+// One simulated chip: its identity and its flash contents, a file as large as the flash.
+class SimulatedChip {
+public:
+    // The chip behind the locked port, created whole with erased flash on first use.
+    static SimulatedChip open(const PortLock& port);
+
+    const std::array<std::uint8_t, 6>& mac() const { return identity_.mac; }
+    int flashMegabytes() const { return identity_.flashMegabytes; }
+    std::uint64_t flashBytes() const { return identity_.flashMegabytes * kMegabyte; }
+    std::uint32_t chipId() const;
+    std::uint32_t flashDeviceId() const;
+
+    void write(std::uint64_t address, const char* bytes, std::size_t count);
+    void read(std::uint64_t address, char* bytes, std::size_t count);
+    void erase();
+
+private:
+    explicit SimulatedChip(const std::filesystem::path& folder);
+
+    void checkFlash(std::uint64_t address);
+
+    ChipIdentity identity_;
+    std::filesystem::path flashPath_;
+    std::fstream flash_;
+};
+
+} // namespace sim

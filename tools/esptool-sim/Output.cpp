@@ -1,0 +1,444 @@
+#include "Output.h"
+
+#include "Arguments.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+// A serial byte is a start bit, eight data bits and a stop bit.
+constexpr int kBitsPerSerialByte = 10;
+
+} // namespace
+
+std::string quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+std::string hex(std::uint64_t value, int digits) {
+    std::ostringstream text;
+    text << std::hex << std::setfill('0') << std::setw(digits) << value;
+    return text.str();
+}
+
+std::string address8(std::uint64_t address) {
+    return "0x" + hex(address, 8);
+}
+
+std::string oneDecimal(double value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << value;
+    return text.str();
+}
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::istringstream stream(text);
+    for (std::string piece; std::getline(stream, piece, separator);)
+        pieces.push_back(piece);
+    return pieces;
+}
+
+std::string systemError(int error) {
+    return std::generic_category().message(error);
+}
+
+void say(const std::string& line) {
+    std::cout << line << '\n' << std::flush;
+}
+
+void show(const std::string& text) {
+    std::cout << text << std::flush;
+}
+
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (const unsigned char byte : text)
+        shown += byte < 0x20 || byte == 0x7f ? "\\x" + hex(byte, 2) : std::string(1, static_cast<char>(byte));
+    return shown;
+}
+
+int percentOf(std::uint64_t part, std::uint64_t whole) {
+    return static_cast<int>(part * 100 / whole);
+}
+
+void Pace::pause(std::chrono::duration<double> duration) const {
+    if (speedUp_ > 0)
+        std::this_thread::sleep_for(duration / speedUp_);
+}
+
+double Pace::kilobitsPerSecond() const {
+    return static_cast<double>(baud_) * 8 / kBitsPerSerialByte / 1000;
+}
+
+double Pace::transferSeconds(std::uint64_t bytes) const {
+    return static_cast<double>(bytes) * kBitsPerSerialByte / static_cast<double>(baud_);
+}
+
+void Pace::transfer(std::uint64_t bytes) const {
+    pause(std::chrono::duration<double>(transferSeconds(bytes)));
+}
+
+std::string Pace::transferReport(std::uint64_t bytes) const {
+    return "in " + oneDecimal(transferSeconds(bytes)) + " seconds (" + oneDecimal(kilobitsPerSecond()) + " kbit/s)";
+}
+
+Pace paceFromEnvironment(std::uint32_t baud) {
+    const std::optional<std::string> speed = environmentValue("ESPTOOL_SIM_SPEED");
+    if (!speed)
+        return Pace(1, baud);
+    if (*speed == "instant")
+        return Pace(0, baud);
+    const std::optional<std::uint32_t> speedUp = parseNumber(*speed);
+    if (!speedUp || *speedUp == 0)
+        throw FatalError("ESPTOOL_SIM_SPEED must be 'instant', a whole number of times a real board's speed, or "
+                         "unset, not " +
+                         quoted(*speed));
+    return Pace(*speedUp, baud);
+}
+
+namespace {
+
+// Erasing works on whole sectors.
+constexpr std::uint64_t kSectorSize = 0x1000;
+// Release 5 draws its progress as a bar of this many characters.
+constexpr std::uint64_t kBarWidth = 30;
+
+const char* const kNotAnImageWarning =
+    "Warning: Image file at 0x0 doesn't look like an image file, so not changing any flash settings.";
+
+std::string eraseRange(const ImageReport& image) {
+    const std::uint64_t sectors = (image.size + kSectorSize - 1) / kSectorSize;
+    return "Flash will be erased from " + address8(image.address) + " to " +
+           address8(image.address + sectors * kSectorSize - 1) + "...";
+}
+
+// The real tools write the flash settings into the header of an image at 0x0 and say so, or warn that a file
+// without that header keeps them as they are. The simulator never changes an image: only the warning is true.
+bool warnsOfAnImageWithoutHeader(const ImageReport& image, const Options& options) {
+    const bool keepsAll =
+        options.flashMode == "keep" && options.flashSize == "keep" && options.flashFrequency == "keep";
+    return image.address == 0 && !keepsAll && !image.startsWithImageHeader;
+}
+
+void sayFlashDevice(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) {
+    say("Manufacturer: " + hex(manufacturer, 2));
+    say("Device: " + hex(deviceId, 4));
+    say("Detected flash size: " + std::to_string(megabytes) + "MB");
+}
+
+std::string chipIdLine(std::uint32_t chipId) {
+    return "Chip ID: 0x" + hex(chipId, 8);
+}
+
+// The lines that esptool.py, releases 2 to 4, prints alike.
+class EsptoolPyOutput : public RunOutput {
+public:
+    using RunOutput::RunOutput;
+
+    void uploadingStub() const override { say("Uploading stub..."); }
+    void stubRunning() const override {
+        say("Running stub...");
+        say("Stub running...");
+    }
+
+    void mac(const std::string& mac) const override { say("MAC: " + mac); }
+    void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const override {
+        sayFlashDevice(manufacturer, deviceId, megabytes);
+    }
+    void chipId(std::uint32_t chipId) const override { say(chipIdLine(chipId)); }
+
+    void erasing() const override { say("Erasing flash (this may take a while)..."); }
+
+    void blockWritten(const ImageReport&, std::uint64_t) const override {}
+
+    // Told before the block is sent, so the first report already has a percentage above 0.
+    static std::string writeReport(const ImageReport& image, std::uint64_t offset, std::uint64_t index,
+                                   std::uint64_t blocks) {
+        return "Writing at " + address8(image.address + offset) + "... (" +
+               std::to_string(percentOf(index + 1, blocks)) + " %)";
+    }
+
+    // The bytes and percentage read so far, then as many backspaces; the last report ends the line instead,
+    // and comes twice.
+    void blockRead(std::uint64_t done) const override {
+        const std::uint64_t total = options_.readLength;
+        const std::string text = std::to_string(done) + " (" + std::to_string(percentOf(done, total)) + " %)";
+        show(done < total ? text + std::string(text.size(), '\b') : text + "\n" + text + "\n");
+    }
+
+    void closing() const override { say(options_.closingLine); }
+};
+
+// The simulator's own shape, as release 2 lays it out: results at the same line numbers.
+class Release2Output : public EsptoolPyOutput {
+public:
+    using EsptoolPyOutput::EsptoolPyOutput;
+
+    void opening() const override { say("esptool-sim v1.0 - simulated ESP8266 flashing tool, no board attached"); }
+    void connecting() const override {
+        say("Connecting to " + printable(*options_.port) + " at " + std::to_string(options_.baud) + " baud....");
+    }
+    void chipDetected(const std::string&) const override {
+        say("Detecting chip type... ESP8266");
+        say("Chip is ESP8266EX (simulated), features: WiFi, crystal 26MHz");
+    }
+
+    void erased(double seconds) const override {
+        say("Chip erase completed successfully in " + oneDecimal(seconds) + "s");
+    }
+
+    void writeStarting(const std::vector<ImageReport>&) const override {
+        say("Flash params: mode " + options_.flashMode + ", size " + options_.flashSize + ", frequency " +
+            options_.flashFrequency);
+    }
+    void imageStarting(const ImageReport&) const override {}
+    // Each report goes back to the start of the line, so a terminal shows one line that changes.
+    void writingBlock(const ImageReport& image, std::uint64_t offset, std::uint64_t index,
+                      std::uint64_t blocks) const override {
+        show("\r" + writeReport(image, offset, index, blocks));
+    }
+    void imageWritten(const ImageReport& image, const Pace& pace) const override {
+        show(image.size > 0 ? "\r" : "");
+        say("Wrote " + std::to_string(image.size) + " bytes at " + address8(image.address) + " " +
+            pace.transferReport(image.size) + ".");
+        say("Hash of data verified.");
+    }
+    void writeFinished() const override {}
+
+    void readStarting() const override {}
+    void readFinished(const Pace& pace) const override {
+        show(options_.readLength > 0 ? "\r" : "");
+        say("Read " + std::to_string(options_.readLength) + " bytes at " + address8(options_.readAddress) + " " +
+            pace.transferReport(options_.readLength) + ".");
+    }
+};
+
+// esptool.py 3.x and 4.x, which differ in a few lines only.
+class Release3Or4Output : public EsptoolPyOutput {
+public:
+    Release3Or4Output(const Options& options, Style style)
+        : EsptoolPyOutput(options), release3_(style == Style::Release3) {}
+
+    void opening() const override {
+        say(release3_ ? "esptool.py v3.3.3" : "esptool.py v4.12.0");
+        say("Serial port " + printable(*options_.port));
+    }
+    void connecting() const override { say("Connecting..."); }
+    void chipDetected(const std::string& mac) const override {
+        // Release 3 tries the newer chips' way of detection first, which an ESP8266 does not answer.
+        if (release3_) {
+            say("Detecting chip type... Unsupported detection protocol, switching and trying again...");
+            say("Connecting...");
+        }
+        say("Detecting chip type... ESP8266");
+        say("Chip is ESP8266EX");
+        say("Features: WiFi");
+        say("Crystal is 26MHz");
+        say("MAC: " + mac);
+    }
+
+    void erased(double seconds) const override {
+        say("Chip erase completed successfully in " + oneDecimal(seconds) + (release3_ ? "s" : " seconds."));
+    }
+
+    void writeStarting(const std::vector<ImageReport>& images) const override {
+        say("Configuring flash size...");
+        for (const ImageReport& image : images)
+            if (image.size > 0)
+                say(eraseRange(image));
+    }
+    // The simulator sends the bytes as they are: "compressed" to their own size.
+    void imageStarting(const ImageReport& image) const override {
+        if (warnsOfAnImageWithoutHeader(image, options_))
+            say(kNotAnImageWarning);
+        say("Compressed " + std::to_string(image.size) + " bytes to " + std::to_string(image.size) + "...");
+    }
+    void writingBlock(const ImageReport& image, std::uint64_t offset, std::uint64_t index,
+                      std::uint64_t blocks) const override {
+        say(writeReport(image, offset, index, blocks));
+    }
+    void imageWritten(const ImageReport& image, const Pace& pace) const override {
+        say("Wrote " + std::to_string(image.size) + " bytes (" + std::to_string(image.size) + " compressed) at " +
+            address8(image.address) + " in " + oneDecimal(pace.transferSeconds(image.size)) + " seconds (effective " +
+            oneDecimal(pace.kilobitsPerSecond()) + " kbit/s)...");
+        say("Hash of data verified.");
+    }
+    void writeFinished() const override {
+        say("");
+        say("Leaving...");
+    }
+
+    void readStarting() const override {
+        if (!release3_)
+            say("Configuring flash size...");
+    }
+    void readFinished(const Pace& pace) const override {
+        const std::string address = release3_ ? "0x" + hex(options_.readAddress, 1) : address8(options_.readAddress);
+        say("Read " + std::to_string(options_.readLength) + " bytes at " + address + " " +
+            pace.transferReport(options_.readLength) + "...");
+    }
+
+private:
+    bool release3_;
+};
+
+// Release 5 aligns the values of its chip description in one column.
+std::string aligned(const std::string& label, const std::string& value) {
+    constexpr std::size_t kValueColumn = 20;
+    return label + std::string(kValueColumn - label.size(), ' ') + value;
+}
+
+std::string hyphenated(std::string name) {
+    std::replace(name.begin(), name.end(), '_', '-');
+    return name;
+}
+
+std::string deprecationWarning(const UnderscoreName& name) {
+    const std::string instead = " is deprecated. Use " + quoted(hyphenated(name.name)) + " instead.";
+    switch (name.kind) {
+    case UnderscoreName::Kind::Choice:
+        return "Warning: Deprecated: Choice " + quoted(name.name) + " for option " + quoted(name.option) + instead;
+    case UnderscoreName::Kind::Option:
+        return "Warning: Deprecated: Option " + quoted(name.name) + instead;
+    case UnderscoreName::Kind::Command:
+        break;
+    }
+    return "Warning: Deprecated: Command " + quoted(name.name) + instead;
+}
+
+// "\rWriting at 0x00010000 [=====>                        ]  21.3% 65536/307200 bytes... \n"
+std::string progressBar(const std::string& action, std::uint64_t address, std::uint64_t done, std::uint64_t total) {
+    const std::uint64_t filled = total == 0 ? kBarWidth : done * kBarWidth / total;
+    std::string bar(kBarWidth, ' ');
+    std::fill_n(bar.begin(), filled, '=');
+    if (filled > 0 && filled < kBarWidth)
+        bar[filled - 1] = '>';
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%5.1f", total == 0 ? 100.0 : 100.0 * done / total);
+    return "\r" + action + " " + address8(address) + " [" + bar + "] " + percent + "% " + std::to_string(done) + "/" +
+           std::to_string(total) + " bytes... \n";
+}
+
+class Release5Output : public RunOutput {
+public:
+    using RunOutput::RunOutput;
+
+    void opening() const override {
+        for (const UnderscoreName& name : options_.underscoreNames)
+            say(deprecationWarning(name));
+        say("esptool v5.3.1");
+        say("Serial port " + printable(*options_.port) + ":");
+    }
+    void connecting() const override { say("Connecting..."); }
+    void chipDetected(const std::string& mac) const override {
+        say("Detecting chip type... ESP8266");
+        say("Connected to ESP8266 on " + printable(*options_.port) + ":");
+        say(aligned("Chip type:", "ESP8266EX"));
+        say(aligned("Features:", "Wi-Fi, 160MHz"));
+        say(aligned("Crystal frequency:", "26MHz"));
+        say(aligned("MAC:", mac));
+        say("");
+    }
+    void uploadingStub() const override { say("Uploading stub flasher..."); }
+    void stubRunning() const override {
+        say("Running stub flasher...");
+        say("Stub flasher running.");
+        say("");
+    }
+
+    void mac(const std::string& mac) const override { say(aligned("MAC:", mac)); }
+    void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const override {
+        say("Flash Memory Information:");
+        say("=========================");
+        sayFlashDevice(manufacturer, deviceId, megabytes);
+    }
+    void chipId(std::uint32_t chipId) const override { say(chipIdLine(chipId)); }
+
+    void erasing() const override { say("Erasing flash memory (this may take a while)..."); }
+    void erased(double seconds) const override {
+        say("Flash memory erased successfully in " + oneDecimal(seconds) + " seconds.");
+    }
+
+    void writeStarting(const std::vector<ImageReport>& images) const override {
+        say("Configuring flash size...");
+        for (const ImageReport& image : images)
+            if (warnsOfAnImageWithoutHeader(image, options_))
+                say(kNotAnImageWarning);
+        for (const ImageReport& image : images)
+            if (image.size > 0)
+                say(eraseRange(image));
+    }
+    // Bytes that do not get smaller are sent as they are; the simulator's never do.
+    void imageStarting(const ImageReport& image) const override {
+        say("Note: Cannot compress file " + quoted(image.file) +
+            " more than the original size, will flash uncompressed. Compressed size " + std::to_string(image.size) +
+            " bytes >= uncompressed " + std::to_string(image.size) + " bytes.");
+        show(progressBar("Writing at", image.address, 0, image.size));
+    }
+    void writingBlock(const ImageReport&, std::uint64_t, std::uint64_t, std::uint64_t) const override {}
+    void blockWritten(const ImageReport& image, std::uint64_t done) const override {
+        show(progressBar("Writing at", image.address + done, done, image.size));
+    }
+    void imageWritten(const ImageReport& image, const Pace& pace) const override {
+        say("Wrote " + std::to_string(image.size) + " bytes at " + address8(image.address) + " " +
+            pace.transferReport(image.size) + ".");
+        say("Verifying written data...");
+        say("Hash of data verified.");
+    }
+    void writeFinished() const override {}
+
+    void readStarting() const override { say("Configuring flash size..."); }
+    void blockRead(std::uint64_t done) const override {
+        show(progressBar("Reading from", options_.readAddress + done, done, options_.readLength));
+    }
+    void readFinished(const Pace& pace) const override {
+        say("Read " + std::to_string(options_.readLength) + " bytes from " + address8(options_.readAddress) + " " +
+            pace.transferReport(options_.readLength) + " to " + quoted(options_.readFile.string()) + ".");
+    }
+
+    void closing() const override {
+        say("");
+        say(options_.closingLine);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<RunOutput> RunOutput::inStyle(Style style, const Options& options) {
+    switch (style) {
+    case Style::Release3:
+    case Style::Release4:
+        return std::make_unique<Release3Or4Output>(options, style);
+    case Style::Release5:
+        return std::make_unique<Release5Output>(options);
+    case Style::Release2:
+        break;
+    }
+    return std::make_unique<Release2Output>(options);
+}
+
+} // namespace sim

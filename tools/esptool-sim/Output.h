@@ -1,0 +1,114 @@
+#pragma once
+
+// What the simulated tool prints and how long it takes: its text helpers, its output stream, the pace of a
+// transfer at a given baud rate, and the lines of each release's style.
+
+#include "Arguments.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Failures of a run that has started: reported in the output, as a tool does.
+struct FatalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string quoted(const std::string& text);
+std::string joined(const std::vector<std::string>& items);
+std::string hex(std::uint64_t value, int digits);
+std::string address8(std::uint64_t address);
+std::string oneDecimal(double value);
+std::vector<std::string> splitAt(const std::string& text, char separator);
+// The system's text for an errno value, such as "Permission denied".
+std::string systemError(int error);
+
+// The variable's value; none when it is unset or empty.
+std::optional<std::string> environmentValue(const char* name);
+
+// Every piece of output is flushed at once, so a reader sees it while the run goes on.
+void say(const std::string& line);
+void show(const std::string& text);
+
+// Port names are printed without control characters, which would break the output into more lines.
+std::string printable(const std::string& text);
+
+int percentOf(std::uint64_t part, std::uint64_t whole);
+
+// How long things take: as long as with a real board, that many times faster, or no time at all when tests
+// ask for speed. A speed-up of 0 means no waits.
+class Pace {
+public:
+    Pace(double speedUp, std::uint32_t baud) : speedUp_(speedUp), baud_(baud) {}
+
+    void pause(std::chrono::duration<double> duration) const;
+    double transferSeconds(std::uint64_t bytes) const;
+    double kilobitsPerSecond() const;
+    void transfer(std::uint64_t bytes) const;
+    std::string transferReport(std::uint64_t bytes) const;
+
+private:
+    double speedUp_;
+    std::uint32_t baud_;
+};
+
+Pace paceFromEnvironment(std::uint32_t baud);
+
+// One image of a write, as the output tells of it.
+struct ImageReport {
+    std::uint32_t address = 0;
+    std::uint64_t size = 0;
+    std::string file;
+    bool startsWithImageHeader = false;
+};
+
+// The lines of a run in one release's style, part by part, in the order the run reaches them. Every line
+// is printed as it happens; the progress of a transfer comes in that release's form.
+class RunOutput {
+public:
+    static std::unique_ptr<RunOutput> inStyle(Style style, const Options& options);
+    explicit RunOutput(const Options& options) : options_(options) {}
+    virtual ~RunOutput() = default;
+
+    // Printed before the port is opened.
+    virtual void opening() const = 0;
+    // The connection, the chip found and the stub loaded into it.
+    virtual void connecting() const = 0;
+    virtual void chipDetected(const std::string& mac) const = 0;
+    virtual void uploadingStub() const = 0;
+    virtual void stubRunning() const = 0;
+
+    // The commands' own lines.
+    virtual void mac(const std::string& mac) const = 0;
+    virtual void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const = 0;
+    virtual void chipId(std::uint32_t chipId) const = 0;
+
+    virtual void erasing() const = 0;
+    virtual void erased(double seconds) const = 0;
+
+    virtual void writeStarting(const std::vector<ImageReport>& images) const = 0;
+    virtual void imageStarting(const ImageReport& image) const = 0;
+    // Before the block at `offset`, the `index`th of `blocks`, is sent, and after it has been written.
+    virtual void writingBlock(const ImageReport& image, std::uint64_t offset, std::uint64_t index,
+                              std::uint64_t blocks) const = 0;
+    virtual void blockWritten(const ImageReport& image, std::uint64_t done) const = 0;
+    virtual void imageWritten(const ImageReport& image, const Pace& pace) const = 0;
+    virtual void writeFinished() const = 0;
+
+    virtual void readStarting() const = 0;
+    virtual void blockRead(std::uint64_t done) const = 0;
+    virtual void readFinished(const Pace& pace) const = 0;
+
+    virtual void closing() const = 0;
+
+protected:
+    const Options& options_;
+};
+
+} // namespace sim
