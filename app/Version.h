@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/vinfo.h"
 #include "platform/Module.h"
+
+#include <QByteArray>
 
 #include <optional>
 
@@ -18,3 +21,13 @@ public:
 private:
     std::optional<ModuleInstance> previous_;
 };
+
+// The fixed part of the version record of versionModule(). Throws std::runtime_error when it has none or
+// it is malformed.
+TVersionFixedInfo readVersionRecord();
+
+// "Flashdock V1.7 Build 44": the main window's title.
+QByteArray versionTitle(const TVersionFixedInfo& info);
+
+// The whole file version, "1.7.0.44".
+QByteArray dottedVersion(const TVersionFixedInfo& info);

@@ -1,5 +1,6 @@
 # The application: windows, console, Qt platform layer, translations, and the program itself.
 add_library(flashdock_app STATIC
+    app/CommandLineOptions.cpp
     app/ConsoleState.cpp
     app/FormCreation.cpp
     app/ResourceStrings.cpp
