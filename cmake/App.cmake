@@ -16,6 +16,7 @@ add_library(flashdock_app STATIC
     console/Detection.cpp
     console/Firmware.cpp
     console/FirmwareSearch.cpp
+    console/PortAccess.cpp
     console/Ports.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp

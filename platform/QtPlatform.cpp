@@ -1,5 +1,7 @@
 #include "platform/QtPlatform.h"
 
+#include "platform/DeviceAccess.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -13,7 +15,9 @@
 namespace {
 // Message boxes carry the application's name as their title, as the desktop's own dialogs do. Not set as
 // the application's display name: Qt would append that to every window title, the version title included.
-QString messageTitle() { return QStringLiteral("Flashdock"); }
+QString messageTitle() {
+    return QStringLiteral("Flashdock");
+}
 } // namespace
 
 QSize QtPlatform::primaryScreenSize() {
@@ -68,6 +72,17 @@ std::optional<QString> QtPlatform::selectSaveFile(const SaveDialogRequest& reque
     return dialog.selectedFiles().constFirst();
 }
 
-void QtPlatform::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtPlatform::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-bool QtPlatform::openUrl(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool QtPlatform::openUrl(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+std::optional<QString> QtPlatform::groupNeededForDevice(const QString& path) {
+    const std::optional<std::string> group = groupToOpenDevice(path.toLocal8Bit().toStdString());
+    if (!group)
+        return std::nullopt;
+    return QString::fromLocal8Bit(group->data(), static_cast<qsizetype>(group->size()));
+}

@@ -63,6 +63,12 @@
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.portaccessdenied">
+        <source>No access to the serial port %1: your user may not open it for reading and writing.
+
+Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -63,6 +63,14 @@
         <source>No</source>
         <translation>Non</translation>
     </message>
+    <message id="unit1.portaccessdenied">
+        <source>No access to the serial port %1: your user may not open it for reading and writing.
+
+Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
+        <translation>Pas d&apos;accès au port série %1 : votre utilisateur ne peut pas l&apos;ouvrir en lecture et en écriture.
+
+Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduser $USER %2), puis fermez la session et rouvrez-la.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -22,7 +22,9 @@ void ScriptedPlatform::showInformation(const QString& text) {
         onInformation(text);
 }
 
-void ScriptedPlatform::showError(const QString& text) { errors << text; }
+void ScriptedPlatform::showError(const QString& text) {
+    errors << text;
+}
 
 int ScriptedPlatform::askQuestion(const QString& caption, const QString& message,
                                   const std::vector<QuestionButton>& buttons, int defaultResult) {
@@ -44,9 +46,19 @@ std::optional<QString> ScriptedPlatform::selectSaveFile(const SaveDialogRequest&
     return takeFront(saveAnswers);
 }
 
-void ScriptedPlatform::setClipboardText(const QString& text) { clipboard = text; }
+void ScriptedPlatform::setClipboardText(const QString& text) {
+    clipboard = text;
+}
 
 bool ScriptedPlatform::openUrl(const QString& url) {
     openedUrls << url;
     return urlHandlerWorks;
+}
+
+std::optional<QString> ScriptedPlatform::groupNeededForDevice(const QString& path) {
+    checkedDevices << path;
+    const auto refused = deviceGroups.find(path);
+    if (refused == deviceGroups.end())
+        return std::nullopt;
+    return refused->second;
 }

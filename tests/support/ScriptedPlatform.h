@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 // A platform whose dialogs answer from a script and whose messages are recorded, so a test can
@@ -22,14 +23,14 @@ public:
     QSize screenSize{1920, 1080};
     std::function<void()> beforeScreenSize; // may throw, to make a caller fail
 
-    QStringList informations; // every information message, in order
-    QStringList errors;       // every error message, in order
+    QStringList informations;                          // every information message, in order
+    QStringList errors;                                // every error message, in order
     std::function<void(const QString&)> onInformation; // runs while the message would be on screen
 
     std::deque<int> questionAnswers; // answers to the next questions; none left: the dialog is closed
     std::vector<Question> questions;
 
-    std::deque<std::optional<QString>> directoryAnswers; // none left: cancelled
+    std::deque<std::optional<QString>> directoryAnswers;        // none left: cancelled
     std::vector<std::pair<QString, QString>> directoryRequests; // initial folder, title
 
     std::deque<std::optional<QString>> saveAnswers; // none left: cancelled
@@ -38,6 +39,9 @@ public:
     QString clipboard;
     QStringList openedUrls;
     bool urlHandlerWorks = true;
+
+    std::map<QString, QString> deviceGroups; // device files the user may not open, with the group that may
+    QStringList checkedDevices;              // every device file whose access was checked, in order
 
     QSize primaryScreenSize() override;
     void showInformation(const QString& text) override;
@@ -48,4 +52,5 @@ public:
     std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     bool openUrl(const QString& url) override;
+    std::optional<QString> groupNeededForDevice(const QString& path) override;
 };
