@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite: the normal build, then the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows layer under Wine.
+# Installs what is missing, builds, and runs the whole suite: the normal build with its Debian package, then the
+# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows layer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
 
 echo "== code format"
 scripts/check-format.sh
@@ -20,11 +20,11 @@ echo "== tests"
 
 echo "== build with sanitizers"
 configure_and_build build-sanitize -DFLASHDOCK_SANITIZE=ON -DFLASHDOCK_BENCHMARKS=OFF
-echo "== tests with sanitizers (the end-to-end suite ran above)"
+echo "== tests with sanitizers (the end-to-end suite and the package ran above)"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/../tests/support/lsan.supp":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j "$jobs" -LE e2e)
+    ctest --output-on-failure -j "$jobs" -LE "e2e|package")
 
 # The Windows layer, cross-built and tested under Wine; FLASHDOCK_SKIP_WINDOWS=1 leaves it out.
 if [ -z "${FLASHDOCK_SKIP_WINDOWS:-}" ]; then

@@ -63,4 +63,10 @@ QString no() {
     //% "No"
     return qtTrId("unit1.no");
 }
+QString portaccessdenied() {
+    //% "No access to the serial port %1: your user may not open it for reading and writing.\n\n"
+    //% "Add your user to the group \"%2\", which owns the port (sudo adduser $USER %2), "
+    //% "then log out and log in again."
+    return qtTrId("unit1.portaccessdenied");
+}
 } // namespace unit1

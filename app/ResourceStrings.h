@@ -20,4 +20,6 @@ QString chooseram();
 QString writeesp();
 QString yes();
 QString no();
+// Takes the port (%1) and the group that owns it (%2).
+QString portaccessdenied();
 } // namespace unit1

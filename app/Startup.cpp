@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLineOptions.h"
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -9,7 +10,28 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
+namespace {
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    return arguments;
+}
+
+int print(const CommandLineAnswer& answer) {
+    std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);
+    return answer.exitCode;
+}
+} // namespace
+
 int runApplication(int argc, char** argv) {
+    const CommandLineOptions options(argumentsOf(argc, argv));
+    if (options.answersWithoutWindow()) {
+        const QCoreApplication terminal(argc, argv); // no window, so no display needed
+        return print(options.answer());
+    }
     // Laid out in device pixels: the windows are not rescaled for the screen's pixel density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication application(argc, argv);

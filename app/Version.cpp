@@ -3,30 +3,11 @@
 #include "app/ConsoleState.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "app/vinfo.h"
 
 namespace {
 const QByteArray kAppName = "Flashdock";
 
 std::optional<ModuleInstance> installedVersionModule;
-
-struct TitleNumbers {
-    QByteArray build;
-    QByteArray minor;
-    QByteArray major;
-};
-
-// The numbers of the title, read from the version record; the release number is never shown.
-TitleNumbers readTitleNumbers() {
-    TVersionInfo info;
-    info.LoadFromModule(versionModule());
-    const std::array<std::uint16_t, 4>& fileVersion = info.FixedFileInfo().FileVersion;
-    TitleNumbers numbers;
-    numbers.build = QByteArray::number(fileVersion[3]);
-    numbers.minor = QByteArray::number(fileVersion[1]);
-    numbers.major = QByteArray::number(fileVersion[0]);
-    return numbers;
-}
 } // namespace
 
 ModuleInstance versionModule() {
@@ -36,9 +17,28 @@ ModuleInstance versionModule() {
 VersionModuleOverride::VersionModuleOverride(ModuleInstance replacement)
     : ScopedOverride(installedVersionModule, replacement) {}
 
+// The release number is never shown in the title.
+QByteArray versionTitle(const TVersionFixedInfo& info) {
+    const std::array<std::uint16_t, 4>& fileVersion = info.FileVersion;
+    return kAppName + " V" + QByteArray::number(fileVersion[0]) + "." + QByteArray::number(fileVersion[1]) + " Build " +
+           QByteArray::number(fileVersion[3]);
+}
+
+QByteArray dottedVersion(const TVersionFixedInfo& info) {
+    QByteArrayList numbers;
+    for (const std::uint16_t number : info.FileVersion)
+        numbers.append(QByteArray::number(number));
+    return numbers.join('.');
+}
+
+TVersionFixedInfo readVersionRecord() {
+    TVersionInfo info;
+    info.LoadFromModule(versionModule());
+    return info.FixedFileInfo();
+}
+
 void TForm1::versionSoft() {
-    const TitleNumbers numbers = readTitleNumbers();
-    const QByteArray title = kAppName + " V" + numbers.major + "." + numbers.minor + " Build " + numbers.build;
+    const QByteArray title = versionTitle(readVersionRecord());
     consoleState.appName = kAppName;
     consoleState.Form1->setWindowTitle(QString::fromLocal8Bit(title));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/vinfo.h"
 #include "platform/Module.h"
 #include "platform/Override.h"
+
+#include <QByteArray>
 
 #include <optional>
 
@@ -13,3 +16,13 @@ class VersionModuleOverride : public ScopedOverride<std::optional<ModuleInstance
 public:
     explicit VersionModuleOverride(ModuleInstance replacement);
 };
+
+// The fixed part of the version record of versionModule(). Throws std::runtime_error when it has none or
+// it is malformed.
+TVersionFixedInfo readVersionRecord();
+
+// "Flashdock V1.7 Build 44": the main window's title.
+QByteArray versionTitle(const TVersionFixedInfo& info);
+
+// The whole file version, "1.7.0.44".
+QByteArray dottedVersion(const TVersionFixedInfo& info);

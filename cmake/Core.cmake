@@ -17,12 +17,13 @@ add_library(flashdock_core STATIC
 )
 if(WIN32)
     target_sources(flashdock_core PRIVATE
-        platform/Module_win.cpp platform/Process_win.cpp platform/Registry_win.cpp platform/SystemText_win.cpp)
+        platform/DeviceAccess_win.cpp platform/Module_win.cpp platform/Process_win.cpp platform/Registry_win.cpp
+        platform/SystemText_win.cpp)
     target_link_libraries(flashdock_core PUBLIC advapi32)
 else()
     # Linux keeps the embedded resources itself; its registry backend needs Qt and lives in the app library.
-    target_sources(flashdock_core PRIVATE platform/Module_posix.cpp platform/Process_posix.cpp
-        ${FLASHDOCK_PROGRAM_RESOURCES})
+    target_sources(flashdock_core PRIVATE platform/DeviceAccess_posix.cpp platform/Module_posix.cpp
+        platform/Process_posix.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
 endif()
 target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)

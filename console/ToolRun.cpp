@@ -2,6 +2,7 @@
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/PortAccess.h"
 #include "console/ToolLog.h"
 #include "console/ToolOutput.h"
 #include "platform/CommandLine.h"
@@ -94,8 +95,9 @@ bool readsProgress(const QByteArray& mode) {
 
 void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     const std::optional<QByteArray> tool = findToolFile(toolName);
-    if (!tool) {
-        platform().showInformation(unit1::esptoolnotavailable());
+    const std::optional<QString> refusal = tool ? portAccessRefusal(arguments) : unit1::esptoolnotavailable();
+    if (refusal) {
+        platform().showInformation(*refusal);
         // Hidden, they belong to a detection chain that ends here: nothing else would show them again.
         setActionButtonsVisible(true);
         return;

@@ -1,4 +1,5 @@
 #include "app/Version.h"
+#include "app/CommandLineOptions.h"
 #include "app/vinfo.h"
 #include "tests/support/FormFixture.h"
 
@@ -188,5 +189,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"WrongFixedPartLength", [](Bytes& r) { putWord(r, 2, 48); }, true, kVersionResourceId},
         BadRecordCase{"AnotherKey", [](Bytes& r) { putWord(r, 6, 'X'); }, true, kVersionResourceId}),
     [](const testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    bool answers;
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, AnswersHelpAndVersionAndLeavesTheRestToTheWindow) {
+    EXPECT_EQ(CommandLineOptions(GetParam().arguments).answersWithoutWindow(), GetParam().answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    testing::Values(
+        CommandLineCase{"None", {"flashdock"}, false}, CommandLineCase{"Version", {"flashdock", "--version"}, true},
+        CommandLineCase{"ShortVersion", {"flashdock", "-v"}, true},
+        CommandLineCase{"Help", {"flashdock", "--help"}, true}, CommandLineCase{"ShortHelp", {"flashdock", "-h"}, true},
+        CommandLineCase{"ToolkitOptions", {"flashdock", "-platform", "offscreen", "-style", "fusion"}, false},
+        CommandLineCase{"VersionAfterToolkitOptions", {"flashdock", "-platform", "xcb", "--version"}, true},
+        CommandLineCase{"AfterTheEndOfOptions", {"flashdock", "--", "--version"}, false}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(VersionTitleTest, VersionAnswerIsTheTitleWithTheWholeVersion) {
+    record = versionRecord({2, 0, 5, 7});
+    installModule(true);
+
+    const CommandLineAnswer answer = CommandLineOptions({"flashdock", "--version"}).answer();
+
+    EXPECT_EQ(answer.text, "Flashdock V2.0 Build 7 (2.0.5.7)\n");
+    EXPECT_EQ(answer.exitCode, 0);
+}
+
+TEST_F(VersionTitleTest, VersionAnswerFromADamagedRecordIsAnError) {
+    record = versionRecord({1, 7, 0, 44});
+    record.resize(60);
+    installModule(true);
+
+    const CommandLineAnswer answer = CommandLineOptions({"flashdock", "--version"}).answer();
+
+    EXPECT_THAT(answer.text.toStdString(), testing::HasSubstr("version record"));
+    EXPECT_EQ(answer.exitCode, 1);
+}
+
+TEST(CommandLineHelp, NamesBothOptions) {
+    const CommandLineAnswer answer = CommandLineOptions({"flashdock", "--help"}).answer();
+
+    EXPECT_THAT(answer.text.toStdString(), testing::AllOf(testing::HasSubstr("--help"), testing::HasSubstr("--version"),
+                                                          testing::HasSubstr("esptool.exe")));
+    EXPECT_EQ(answer.exitCode, 0);
+}
 
 } // namespace

@@ -63,6 +63,12 @@
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.portaccessdenied">
+        <source>No access to the serial port %1: your user may not open it for reading and writing.
+
+Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -204,32 +210,8 @@ All firmware must have a &quot;.bin&quot; extension</translation>
         <source>About</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="form1.btnBrowse.accessibleName">
-        <source>Refresh firmware list</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="form1.cbbFirmware.accessibleName">
         <source>Firmware image</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnStart.accessibleName">
-        <source>Flash</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.cbbPort.accessibleName">
-        <source>Serial port</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.bntDetect.accessibleName">
-        <source>Detect</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.cbbFlashMode.accessibleName">
-        <source>Flash mode</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.cbbFlashSize.accessibleName">
-        <source>Flash size in MB</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="form1.memLog.accessibleName">
@@ -240,48 +222,40 @@ All firmware must have a &quot;.bin&quot; extension</translation>
         <source>Tool status</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="form1.btnMac.accessibleName">
-        <source>Read MAC address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnChio.accessibleName">
-        <source>Read chip ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.cbbFrequency.accessibleName">
-        <source>Flash frequency</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnErase.accessibleName">
-        <source>Erase</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnChange.accessibleName">
-        <source>Choose firmware folder</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message id="form1.prgAvance.accessibleName">
         <source>Progress</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="form1.bntComRefresh.accessibleName">
+    <message id="form1.btnBrowse.accessibleDescription">
+        <source>Refresh firmware list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbFlashSize.accessibleDescription">
+        <source>Flash size in MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMac.accessibleDescription">
+        <source>Read MAC address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChio.accessibleDescription">
+        <source>Read chip ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnChange.accessibleDescription">
+        <source>Choose firmware folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.bntComRefresh.accessibleDescription">
         <source>Refresh serial ports</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="form1.btnAutoFlashSize.accessibleName">
+    <message id="form1.btnAutoFlashSize.accessibleDescription">
         <source>Detect flash size</source>
         <translation type="unfinished"></translation>
     </message>
-    <message id="form1.GroupBox1.accessibleName">
+    <message id="form1.GroupBox1.accessibleDescription">
         <source>Chip information</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnBackup.accessibleName">
-        <source>Backup</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form1.btnAbout.accessibleName">
-        <source>About</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -301,10 +275,6 @@ All firmware must have a &quot;.bin&quot; extension</translation>
     </message>
     <message id="form2.lblEmail.caption">
         <source>lblEmail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message id="form2.btnClose.accessibleName">
-        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="form2.lblEmail.accessibleDescription">

@@ -63,6 +63,14 @@
         <source>No</source>
         <translation>Non</translation>
     </message>
+    <message id="unit1.portaccessdenied">
+        <source>No access to the serial port %1: your user may not open it for reading and writing.
+
+Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
+        <translation>Pas d&apos;accès au port série %1 : votre utilisateur ne peut pas l&apos;ouvrir en lecture et en écriture.
+
+Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduser $USER %2), puis fermez la session et rouvrez-la.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -204,33 +212,9 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
         <source>About</source>
         <translation>À propos</translation>
     </message>
-    <message id="form1.btnBrowse.accessibleName">
-        <source>Refresh firmware list</source>
-        <translation>Actualiser la liste des firmwares</translation>
-    </message>
     <message id="form1.cbbFirmware.accessibleName">
         <source>Firmware image</source>
         <translation>Image du firmware</translation>
-    </message>
-    <message id="form1.btnStart.accessibleName">
-        <source>Flash</source>
-        <translation>Flasher</translation>
-    </message>
-    <message id="form1.cbbPort.accessibleName">
-        <source>Serial port</source>
-        <translation>Port série</translation>
-    </message>
-    <message id="form1.bntDetect.accessibleName">
-        <source>Detect</source>
-        <translation>Détecter</translation>
-    </message>
-    <message id="form1.cbbFlashMode.accessibleName">
-        <source>Flash mode</source>
-        <translation>Mode flash</translation>
-    </message>
-    <message id="form1.cbbFlashSize.accessibleName">
-        <source>Flash size in MB</source>
-        <translation>Taille flash en Mo</translation>
     </message>
     <message id="form1.memLog.accessibleName">
         <source>Tool log</source>
@@ -240,49 +224,41 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
         <source>Tool status</source>
         <translation>État de l&apos;outil</translation>
     </message>
-    <message id="form1.btnMac.accessibleName">
-        <source>Read MAC address</source>
-        <translation>Lire l&apos;adresse MAC</translation>
-    </message>
-    <message id="form1.btnChio.accessibleName">
-        <source>Read chip ID</source>
-        <translation>Lire l&apos;ID de la puce</translation>
-    </message>
-    <message id="form1.cbbFrequency.accessibleName">
-        <source>Flash frequency</source>
-        <translation>Fréquence flash</translation>
-    </message>
-    <message id="form1.btnErase.accessibleName">
-        <source>Erase</source>
-        <translation>Effacer</translation>
-    </message>
-    <message id="form1.btnChange.accessibleName">
-        <source>Choose firmware folder</source>
-        <translation>Choisir le dossier des firmwares</translation>
-    </message>
     <message id="form1.prgAvance.accessibleName">
         <source>Progress</source>
         <translation>Progression</translation>
     </message>
-    <message id="form1.bntComRefresh.accessibleName">
+    <message id="form1.btnBrowse.accessibleDescription">
+        <source>Refresh firmware list</source>
+        <translation>Actualiser la liste des firmwares</translation>
+    </message>
+    <message id="form1.cbbFlashSize.accessibleDescription">
+        <source>Flash size in MB</source>
+        <translation>Taille flash en Mo</translation>
+    </message>
+    <message id="form1.btnMac.accessibleDescription">
+        <source>Read MAC address</source>
+        <translation>Lire l&apos;adresse MAC</translation>
+    </message>
+    <message id="form1.btnChio.accessibleDescription">
+        <source>Read chip ID</source>
+        <translation>Lire l&apos;ID de la puce</translation>
+    </message>
+    <message id="form1.btnChange.accessibleDescription">
+        <source>Choose firmware folder</source>
+        <translation>Choisir le dossier des firmwares</translation>
+    </message>
+    <message id="form1.bntComRefresh.accessibleDescription">
         <source>Refresh serial ports</source>
         <translation>Actualiser les ports série</translation>
     </message>
-    <message id="form1.btnAutoFlashSize.accessibleName">
+    <message id="form1.btnAutoFlashSize.accessibleDescription">
         <source>Detect flash size</source>
         <translation>Détecter la taille flash</translation>
     </message>
-    <message id="form1.GroupBox1.accessibleName">
+    <message id="form1.GroupBox1.accessibleDescription">
         <source>Chip information</source>
         <translation>Informations sur la puce</translation>
-    </message>
-    <message id="form1.btnBackup.accessibleName">
-        <source>Backup</source>
-        <translation>Sauvegarder</translation>
-    </message>
-    <message id="form1.btnAbout.accessibleName">
-        <source>About</source>
-        <translation>À propos</translation>
     </message>
 </context>
 <context>
@@ -302,10 +278,6 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
     <message id="form2.lblEmail.caption">
         <source>lblEmail</source>
         <translation>lblEmail</translation>
-    </message>
-    <message id="form2.btnClose.accessibleName">
-        <source>Close</source>
-        <translation>Fermer</translation>
     </message>
     <message id="form2.lblEmail.accessibleDescription">
         <source>Click to write a mail</source>

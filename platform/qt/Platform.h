@@ -12,7 +12,7 @@
 
 class QWidget;
 
-// What the windows ask of the desktop: screen, modal dialogs, clipboard, URLs.
+// What the windows ask of the desktop: screen, modal dialogs, clipboard, URLs, access to devices.
 // The Qt implementation serves unless a test installs a scripted one.
 
 struct QuestionButton {
@@ -45,6 +45,9 @@ public:
     virtual void setClipboardText(const QString& text) = 0;
     // Hands the URL to the desktop's default handler; false when none took it.
     virtual bool openUrl(const QString& url) = 0;
+    // The group the user must belong to for opening the device file at `path` for reading and writing; nothing
+    // when the user may open it already, or when there is no such file.
+    virtual std::optional<QString> groupNeededForDevice(const QString& path) = 0;
 };
 
 // The platform in use; the Qt one unless a test installed another.

@@ -1,5 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
+#include "platform/DeviceAccess.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -81,4 +83,11 @@ void QtPlatform::setClipboardText(const QString& text) {
 
 bool QtPlatform::openUrl(const QString& url) {
     return QDesktopServices::openUrl(QUrl(url));
+}
+
+std::optional<QString> QtPlatform::groupNeededForDevice(const QString& path) {
+    const std::optional<std::string> group = groupToOpenDevice(path.toLocal8Bit().toStdString());
+    if (!group)
+        return std::nullopt;
+    return QString::fromLocal8Bit(group->data(), static_cast<qsizetype>(group->size()));
 }

@@ -13,4 +13,5 @@ public:
     std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     bool openUrl(const QString& url) override;
+    std::optional<QString> groupNeededForDevice(const QString& path) override;
 };

@@ -120,6 +120,10 @@ class Window:
     def button(self, name):
         return self.control(pyatspi.ROLE_PUSH_BUTTON, name)
 
+    def buttons(self, name):
+        """Every showing button of this name."""
+        return wait_for(f'buttons "{name}"', lambda: descendants(self.accessible, pyatspi.ROLE_PUSH_BUTTON, name))
+
     def shows_button(self, name):
         return bool(descendants(self.accessible, pyatspi.ROLE_PUSH_BUTTON, name))
 
@@ -297,7 +301,7 @@ class Names:
 
 ENGLISH = Names(flash="Flash", detect="Detect", erase="Erase", backup="Backup", about="About",
                 serial_port="Serial Port", flash_size="Flash Size", status="Tool status", progress="Progress",
-                log="Tool log", chip_panel="Chip information")
-FRENCH = Names(flash="Flasher", detect="Détecter", erase="Effacer", backup="Sauvegarder", about="À propos",
+                log="Tool log", chip_panel="ChipInfo")
+FRENCH = Names(flash="Flasher", detect="Détecter", erase="Effacer", backup="Sauver", about="À propos",
                serial_port="Port série", flash_size="Taille flash", status="État de l'outil",
-               progress="Progression", log="Journal de l'outil", chip_panel="Informations sur la puce")
+               progress="Progression", log="Journal de l'outil", chip_panel="Infos puce")

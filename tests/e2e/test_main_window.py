@@ -8,7 +8,7 @@ from driver import FRENCH, edit_text, items_of, wait_until_closed
 VERSION_TITLE = "Flashdock V1.7 Build 44"
 CONTACT_ADDRESS = "flashdock@example.org"
 # Buttons that the window keeps hidden for good.
-SINGLE_STEP_BUTTONS = ("Read MAC address", "Read chip ID", "Detect flash size")
+SINGLE_STEP_BUTTONS = ("Read Mac", "Chip", "Automatic")
 
 
 def test_starts_idle_with_the_default_options(start, workdir, screenshot):
@@ -27,13 +27,24 @@ def test_starts_idle_with_the_default_options(start, workdir, screenshot):
     assert window.combo_box("Flash Frequency").name == "keep"
     # A box that shows nothing reads its own name.
     flash_size = window.combo_box("Flash Size")
-    assert (flash_size.name, items_of(flash_size)) == ("Flash size in MB", ["1", "2", "4", "8"])
+    assert (flash_size.name, flash_size.description) == ("Flash Size", "Flash size in MB")
+    assert items_of(flash_size) == ["1", "2", "4", "8"]
     port = window.combo_box("Serial Port")
-    assert port.name == "Serial port" and PORT in items_of(port)
+    assert port.name == "Serial Port" and PORT in items_of(port)
     assert not port.getState().contains(pyatspi.STATE_EDITABLE), "a port can only be picked, not typed"
     firmware = window.firmware_box()
     assert (edit_text(firmware), items_of(firmware)) == ("Choose a firmware", [str(workdir / SAMPLE_IMAGE)])
     screenshot(app, "main-window")
+
+
+def test_controls_are_named_by_their_captions_and_described_in_full(start):
+    window = start().main_window()
+
+    # Speech input users say what they see: the two Refresh buttons share their name, not their description.
+    assert sorted(button.description for button in window.buttons("Refresh")) == [
+        "Refresh firmware list", "Refresh serial ports"]
+    assert window.button("Folder Firmware").description == "Choose firmware folder"
+    assert window.control(pyatspi.ROLE_PANEL, "ChipInfo").description == "Chip information"
 
 
 def test_folder_without_firmware_is_reported_before_the_window_opens(start, workdir):

@@ -54,3 +54,11 @@ bool ScriptedPlatform::openUrl(const QString& url) {
     openedUrls << url;
     return urlHandlerWorks;
 }
+
+std::optional<QString> ScriptedPlatform::groupNeededForDevice(const QString& path) {
+    checkedDevices << path;
+    const auto refused = deviceGroups.find(path);
+    if (refused == deviceGroups.end())
+        return std::nullopt;
+    return refused->second;
+}

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 
 // A platform whose dialogs answer from a script and whose messages are recorded, so a test can
@@ -39,6 +40,9 @@ public:
     QStringList openedUrls;
     bool urlHandlerWorks = true;
 
+    std::map<QString, QString> deviceGroups; // device files the user may not open, with the group that may
+    QStringList checkedDevices;              // every device file whose access was checked, in order
+
     QSize primaryScreenSize() override;
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
@@ -48,4 +52,5 @@ public:
     std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     bool openUrl(const QString& url) override;
+    std::optional<QString> groupNeededForDevice(const QString& path) override;
 };

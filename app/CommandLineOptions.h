@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+// What the program prints instead of opening its window, and the exit code it ends with.
+struct CommandLineAnswer {
+    QString text;
+    int exitCode = 0; // not 0: the text is an error, for the standard error stream
+};
+
+// The program's own options, help and version, which it answers on the terminal without a window and so
+// without a display. Other arguments are left to the toolkit, which takes its own (-platform, -style ...).
+class CommandLineOptions {
+public:
+    explicit CommandLineOptions(const QStringList& arguments);
+
+    // Whether the command line asks for help or the version; then the window does not start.
+    bool answersWithoutWindow() const;
+    // The help or the version line. The usage line of the help names the program as the application object
+    // was given it, so one must exist.
+    CommandLineAnswer answer() const;
+
+private:
+    QCommandLineParser parser_;
+    QCommandLineOption help_;
+    QCommandLineOption version_;
+};

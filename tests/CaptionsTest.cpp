@@ -1,0 +1,201 @@
+#include "app/Translation.h"
+#include "app/Unit2.h"
+#include "tests/support/FormFixture.h"
+
+#include <QAccessible>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QStyleOptionButton>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Language {
+    const char* name;
+    QLocale locale;
+};
+
+void PrintTo(const Language& language, std::ostream* out) {
+    *out << language.name;
+}
+
+const Language kLanguages[] = {{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+                               {"French", QLocale(QLocale::French, QLocale::France)}};
+
+// Both windows as at start-up, shown, in one of the languages of the catalogues.
+class CaptionsTest : public FormFixture, public testing::WithParamInterface<Language> {
+protected:
+    std::unique_ptr<Translation> translation;
+    std::unique_ptr<TForm2> about;
+
+    void SetUp() override {
+        FormFixture::SetUp();
+        translation = std::make_unique<Translation>(GetParam().locale);
+        createForm().show();
+        about = std::make_unique<TForm2>();
+        about->show();
+    }
+
+    void TearDown() override {
+        about.reset();
+        FormFixture::TearDown();
+        translation.reset();
+    }
+
+    std::vector<QWidget*> windows() const { return {form.get(), about.get()}; }
+};
+
+// ---- Every caption readable whole
+
+QString name(const QWidget* control) {
+    return control->objectName();
+}
+
+QString text(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+QRect inWindow(const QWidget* control, const QRect& rect) {
+    return QRect(control->mapTo(control->window(), rect.topLeft()), rect.size());
+}
+
+// Where the control draws its caption, in its own coordinates; nothing for a control without one.
+std::optional<QRect> captionRect(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty())
+            return std::nullopt;
+        const int margin = label->margin();
+        const QRect contents = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        return label->style()->itemTextRect(label->fontMetrics(), contents, int(label->alignment()), true,
+                                            label->text());
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return button->style()->itemTextRect(button->fontMetrics(), contents, Qt::AlignCenter | Qt::TextShowMnemonic,
+                                             true, button->text());
+    }
+    return std::nullopt;
+}
+
+// What the control may draw on: its contents, inside the contents of every control that holds it.
+QRect drawableArea(const QWidget* control) {
+    QRect area = inWindow(control, control->contentsRect());
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        area.adjust(label->margin(), label->margin(), -label->margin(), -label->margin());
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        area = inWindow(control, button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
+    }
+    for (const QWidget* holder = control->parentWidget(); holder != nullptr; holder = holder->parentWidget())
+        area &= inWindow(holder, holder->contentsRect());
+    return area;
+}
+
+// The visible controls of a window in the order they are painted: a control covers those painted before it.
+void appendInPaintOrder(QWidget* control, std::vector<QWidget*>& order) {
+    order.push_back(control);
+    for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            appendInPaintOrder(child, order);
+}
+
+// One message per caption that is cut, reaches past what holds it, or lies under another control.
+std::vector<std::string> unreadableCaptions(QWidget* window) {
+    std::vector<QWidget*> paintOrder;
+    appendInPaintOrder(window, paintOrder);
+    std::vector<std::string> faults;
+    for (auto control = paintOrder.begin(); control != paintOrder.end(); ++control) {
+        const std::optional<QRect> caption = captionRect(*control);
+        if (!caption)
+            continue;
+        const QRect drawn = inWindow(*control, *caption);
+        const QRect area = drawableArea(*control);
+        if (!area.contains(drawn))
+            faults.push_back(QStringLiteral("%1 draws its caption on %2, beyond %3")
+                                 .arg(name(*control), text(drawn), text(area))
+                                 .toStdString());
+        for (auto above = std::next(control); above != paintOrder.end(); ++above) {
+            if (!(*control)->isAncestorOf(*above) && inWindow(*above, (*above)->rect()).intersects(drawn))
+                faults.push_back(QStringLiteral("%1 covers %2").arg(name(*above), name(*control)).toStdString());
+        }
+    }
+    return faults;
+}
+
+QString widest(const QString& characters, const QFontMetrics& metrics) {
+    return *std::max_element(characters.begin(), characters.end(), [&metrics](QChar first, QChar second) {
+        return metrics.horizontalAdvance(first) < metrics.horizontalAdvance(second);
+    });
+}
+
+// The longest chip facts the tool reports, each character the widest one it may be.
+void showWidestChipFacts(TForm1& form) {
+    const QString hex = widest(QStringLiteral("0123456789abcdef"), form.lblMacAddress->fontMetrics());
+    const QString decimal = widest(QStringLiteral("0123456789"), form.lblFlashSize->fontMetrics());
+    const QString byte = hex + hex;
+    form.setChipCaption(form.lblMacAddress, QStringLiteral("Mac Address : ") + QStringList(6, byte).join(':'));
+    form.setChipCaption(form.lblFlashSize, QStringLiteral("Flash Size : ") + decimal + decimal + QStringLiteral("MB"));
+    form.setChipCaption(form.lblChipid, QStringLiteral("Chip ID : 0x") + byte + byte + byte + byte);
+}
+
+TEST_P(CaptionsTest, EveryCaptionIsReadableWholeAtStartUp) {
+    for (QWidget* window : windows())
+        EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
+}
+
+TEST_P(CaptionsTest, ChipFactsAndTheRunningStatusAreReadableWhole) {
+    form->setRunningStatus();
+    showWidestChipFacts(*form);
+
+    EXPECT_THAT(unreadableCaptions(form.get()), testing::IsEmpty());
+}
+
+// ---- Accessible names that begin with what the user sees
+
+// The caption a user sees on a control or on the label that names it; empty when there is none.
+QString visibleCaption(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return QString(button->text()).remove(QLatin1Char('&'));
+    if (const auto* group = qobject_cast<const QGroupBox*>(control))
+        return group->title();
+    for (const QLabel* label : control->window()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label->text();
+    return QString();
+}
+
+TEST_P(CaptionsTest, AccessibleNamesBeginWithTheVisibleCaption) {
+    int named = 0;
+    for (QWidget* window : windows()) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const QString caption = visibleCaption(control);
+            if (caption.isEmpty())
+                continue;
+            // A box that shows a value is named by it; it is named by its label when it shows none.
+            if (auto* box = qobject_cast<QComboBox*>(control))
+                box->setCurrentIndex(-1);
+            const QString accessibleName = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+            EXPECT_TRUE(accessibleName.startsWith(caption))
+                << name(control).toStdString() << ": \"" << accessibleName.toStdString() << "\" for \""
+                << caption.toStdString() << "\"";
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 17); // the buttons of both windows, the option boxes and the ChipInfo group
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest, testing::ValuesIn(kLanguages),
+                         [](const testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+
+} // namespace
