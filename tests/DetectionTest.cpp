@@ -8,7 +8,10 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using testing::MatchesRegex;
+
+// The three runs of a whole chain on COM3, in order.
+const QByteArrayList kChainOnCom3 = {"--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
+                                     "--port COM3 --after no_reset chip_id"};
 
 class DetectionTest : public RunFixture {
 protected:
@@ -42,9 +45,7 @@ TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_THAT(recordedRuns(),
-                ElementsAre("--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
-                            "--port COM3 --after no_reset chip_id"));
+    EXPECT_EQ(recordedRuns(), kChainOnCom3);
     EXPECT_EQ(consoleState.detectStep, 3);
 }
 
@@ -58,10 +59,9 @@ TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(startShown.shows, 1); // only at the close of the chain
-    EXPECT_THAT(form.lblMacAddress->text().toStdString(),
-                MatchesRegex("Mac Address : [0-9a-f][0-9a-f](:[0-9a-f][0-9a-f]){5}"));
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : " + kSimulatedMac);
     EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : 4MB");
-    EXPECT_THAT(form.lblChipid->text().toStdString(), MatchesRegex("Chip ID : 0x[0-9a-f]{8}"));
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID : " + kSimulatedChipId);
     for (const QLabel* label : {form.lblMacAddress, form.lblFlashSize, form.lblChipid}) // nothing cut off
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
     EXPECT_EQ(form.cbbFlashSize->currentText(), "4");
@@ -82,16 +82,13 @@ TEST_F(DetectionTest, ClickOnAValueCopiesWhatFollowsItsCaption) {
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
-    const QString mac = form.lblMacAddress->text().mid(14);
-    const QString chipId = form.lblChipid->text().mid(10);
-    const std::vector<QString> expected = {mac, QStringLiteral("4MB"), chipId};
+    const std::vector<QString> expected = {kSimulatedMac, QStringLiteral("4MB"), kSimulatedChipId};
     for (size_t i = 0; i < labels.size(); ++i) {
         scripted.informations.clear();
         click(labels[i]);
         EXPECT_EQ(scripted.clipboard, expected[i]);
         EXPECT_THAT(scripted.informations, ElementsAre("Copied...:" + expected[i]));
     }
-    EXPECT_EQ(mac.size(), 17);
 
     scripted.informations.clear();
     click(form.GroupBox1);
@@ -151,9 +148,7 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
-    EXPECT_THAT(recordedRuns().mid(4),
-                ElementsAre("--port COM3 --after no_reset read_mac", "--port COM3 --after no_reset flash_id",
-                            "--port COM3 --after no_reset chip_id"));
+    EXPECT_EQ(recordedRuns().mid(4), kChainOnCom3);
 }
 
 struct BrokenContinuation {

@@ -9,10 +9,6 @@
 
 namespace {
 
-// What the simulated chip behind SIM0 reports, whichever release's shape its output takes.
-constexpr const char* kSimulatedMac = "5c:cf:7f:5d:03:8c";
-constexpr const char* kSimulatedChipId = "0x005d038c";
-
 // The whole window against the simulated tool printing the output of each esptool release Flashdock reads.
 class ReleaseShapesTest : public RunFixture, public testing::WithParamInterface<const char*> {
 protected:
@@ -35,10 +31,10 @@ TEST_P(ReleaseShapesTest, DetectFillsTheChipInformation) {
     form->bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(form->lblMacAddress->text(), QStringLiteral("Mac Address : ") + kSimulatedMac);
+    EXPECT_EQ(form->lblMacAddress->text(), "Mac Address : " + kSimulatedMac);
     EXPECT_EQ(form->lblFlashSize->text(), "Flash Size : 4MB");
     EXPECT_EQ(form->cbbFlashSize->currentText(), "4");
-    EXPECT_EQ(form->lblChipid->text(), QStringLiteral("Chip ID : ") + kSimulatedChipId);
+    EXPECT_EQ(form->lblChipid->text(), "Chip ID : " + kSimulatedChipId);
     EXPECT_THAT(scripted.informations, testing::IsEmpty());
 }
 
