@@ -13,15 +13,16 @@ class TShellCommandRunnerThread;
 // Strings are byte strings in the system's code page.
 struct ConsoleState {
     TForm1* Form1 = nullptr;
-    QByteArrayList firmwareList;  // full paths of the images of the last firmware search
-    QByteArray firmwareFolder;    // empty until the first firmware search
+    QByteArrayList firmwareList;                       // full paths of the images of the last firmware search
+    QByteArray firmwareFolder;                         // empty until the first firmware search
     TShellCommandRunnerThread* runnerThread = nullptr; // stale once its run is over
-    QByteArray currentMode;       // operation tag of the current run
-    QByteArrayList outputLines;   // the current run's output cut into lines, at its end
-    QByteArray outputText;        // all output of the current run
-    int32_t detectStep = 0;       // next step of the detection chain
-    bool detectActive = false;    // once true, true for good
-    QByteArray toolName;          // file name of the flashing tool
+    QByteArray currentMode;                            // operation tag of the current run
+    QByteArrayList outputLines;                        // the current run's output cut into lines, at its end
+    QByteArray outputText;                             // all output of the current run
+    int32_t exitStatus = 0;    // the current run's exit status, known at its end, or kNotStarted
+    int32_t detectStep = 0;    // next step of the detection chain
+    bool detectActive = false; // once true, true for good
+    QByteArray toolName;       // file name of the flashing tool
     TForm2* Form2 = nullptr;
     QByteArray appName;
 };

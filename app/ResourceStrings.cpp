@@ -63,4 +63,16 @@ QString no() {
     //% "No"
     return qtTrId("unit1.no");
 }
+QString toolfailed() {
+    //% "%1 failed (exit status %2)."
+    return qtTrId("unit1.toolfailed");
+}
+QString toolnotstarted() {
+    //% "%1 could not be started: %2"
+    return qtTrId("unit1.toolnotstarted");
+}
+QString handlererror() {
+    //% "Error while handling the tool's output: %1"
+    return qtTrId("unit1.handlererror");
+}
 } // namespace unit1

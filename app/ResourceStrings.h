@@ -20,4 +20,10 @@ QString chooseram();
 QString writeesp();
 QString yes();
 QString no();
+// With the tool's file name as %1 and its exit status as %2.
+QString toolfailed();
+// With the tool's file name as %1 and the reason as %2.
+QString toolnotstarted();
+// With the error's message as %1.
+QString handlererror();
 } // namespace unit1

@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace {
+// Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
+// terminal, may write colours and line erases even into a pipe.
+const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}};
+
 // The tool file in the current working directory, its name compared without regard to case. Its own name
 // is the one to start: on a case-sensitive file system the tool's name could name no file.
 std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
@@ -57,12 +61,25 @@ void showDetectionResult(TForm1& form, const DetectionResult& result) {
     form.memLog->clear();
 }
 
+// A failed run leaves the bar empty, so that it does not read as a success, and a tool that ran says in the
+// last log line how it ended; one that could not be started has already said why.
+void showOutcome(TForm1& form) {
+    if (console.exitStatus == 0) {
+        form.prgAvance->setValue(100);
+        return;
+    }
+    form.prgAvance->setValue(0);
+    if (console.exitStatus != TShellCommandRunner::kNotStarted)
+        form.memLog->appendPlainText(
+            unit1::toolfailed().arg(text(console.toolName), QString::number(console.exitStatus)));
+}
+
 void endRun(TForm1& form) {
     console.outputLines = cutIntoLines(console.outputText);
     if (const std::optional<DetectionResult> result = detectionResult(console.currentMode, console.outputLines))
         showDetectionResult(form, *result);
     form.setStoppedStatus();
-    form.prgAvance->setValue(100);
+    showOutcome(form);
     console.currentMode.clear();
     if (console.detectActive) {
         ++console.detectStep;
@@ -91,13 +108,19 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
     console.runnerThread = worker;
     worker->SetCommandLine(commandLine);
+    worker->SetEnvironmentOverrides(kPlainTextEnvironment);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
-        memLog->appendPlainText(text(tool + " could not be started: " + QByteArray::fromStdString(reason)));
+        memLog->appendPlainText(unit1::toolnotstarted().arg(text(tool), text(QByteArray::fromStdString(reason))));
+    };
+    worker->OnExitStatus = [](int32_t exitStatus) { console.exitStatus = exitStatus; };
+    worker->OnHandlerError = [this](const std::string& message) {
+        memLog->appendPlainText(unit1::handlererror().arg(text(QByteArray::fromStdString(message))));
     };
     memLog->clear();
     console.outputLines = QByteArrayList();
     console.outputText.clear();
+    console.exitStatus = 0;
     setActionButtonsVisible(false);
     worker->Start();
 }

@@ -1,9 +1,11 @@
 #include "platform/Thread.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -34,16 +36,30 @@ void waitForEver(std::unique_lock<std::mutex>& lock, std::condition_variable& co
 }
 } // namespace
 
-void TThread::Start() { std::thread([this] { runBody(); }).detach(); }
+void TThread::Start() {
+    std::thread([this] { runBody(); }).detach();
+}
 
 void TThread::runBody() {
     try {
         Execute();
     } catch (...) {
-        // The body's own error ends the thread; nobody waits for it.
+        // The body's own error ends the thread. Nobody waits for the thread, so it is reported here or never.
+        std::fprintf(stderr, "A worker thread ended with an error: %s\n",
+                     errorMessage(std::current_exception()).c_str());
     }
     if (FreeOnTerminate)
         delete this;
+}
+
+std::string errorMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "an error that is no standard exception";
+    }
 }
 
 void TThread::Synchronize(const std::function<void()>& method) {

@@ -1,12 +1,18 @@
+#include "app/Translation.h"
+#include "runner/ShellCommandRunner.h"
+#include "tests/helpers/Pattern.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunFixture.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -137,17 +143,27 @@ struct UnstartableTool {
     const char* name;
     QByteArray content;
     QFile::Permissions permissions;
+    std::optional<QLocale> language; // none: the default texts
+    const char* logLine;             // a pattern
+    QString status;
 };
 
-TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
+TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
     const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const QLocale french(QLocale::French, QLocale::France);
     const std::vector<UnstartableTool> tools = {
-        {"not executable", "MZ\x90", readWrite},
-        {"not a program", "MZ\x90", readWrite | QFile::ExeOwner},
+        {"not executable", "MZ\x90", readWrite, std::nullopt, "esptool\\.exe could not be started: .+", "STOPPED"},
+        {"not a program", "MZ\x90", readWrite | QFile::ExeOwner, std::nullopt, "esptool\\.exe could not be started: .+",
+         "STOPPED"},
+        {"not executable, in French", "MZ\x90", readWrite, french, "esptool\\.exe n'a pas pu être démarré : .+",
+         "ARRÊTÉ"},
     };
     TForm1& form = createShownForm();
     for (const UnstartableTool& tool : tools) {
         SCOPED_TRACE(tool.name);
+        std::optional<Translation> translation;
+        if (tool.language)
+            translation.emplace(*tool.language);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
         console.currentMode = "flash";
@@ -157,12 +173,93 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
 
         const QStringList log = form.memLog->toPlainText().split('\n');
         ASSERT_EQ(log.size(), 2);
-        EXPECT_THAT(log[0].toStdString(), testing::MatchesRegex("esptool\\.exe could not be started: .+"));
+        EXPECT_THAT(log[0].toStdString(), testing::MatchesRegex(tool.logLine));
         EXPECT_EQ(log[1], "");
-        EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(form.prgAvance->value(), 100);
+        EXPECT_EQ(statusText(form), tool.status);
+        EXPECT_EQ(form.prgAvance->value(), 0);
+        EXPECT_EQ(console.exitStatus, TShellCommandRunner::kNotStarted);
         EXPECT_EQ(console.outputText, "");
     }
+}
+
+// How a run that started ends, by the tool's exit status: a failure empties the bar and says so last.
+struct ExitStatusCase {
+    const char* name;
+    int32_t exitStatus;
+    std::optional<QLocale> language; // none: the default texts
+    int progress;
+    QString lastLogLines;
+    QString status;
+};
+
+TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
+    const QByteArray output = "Writing at 0x00004000... (45 %)\n";
+    const std::vector<ExitStatusCase> cases = {
+        {"success", 0, std::nullopt, 100, "(45 %)\n\n", "STOPPED"},
+        {"failure", 2, std::nullopt, 0, "(45 %)\n\n\nesptool.exe failed (exit status 2).", "STOPPED"},
+        {"failure in French", 2, QLocale(QLocale::French, QLocale::France), 0,
+         "(45 %)\n\n\nesptool.exe a échoué (code de sortie 2).", "ARRÊTÉ"},
+    };
+    installHelperAsTool("sleep_then_write");
+    TForm1& form = createShownForm();
+    for (const ExitStatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Translation> translation;
+        if (c.language)
+            translation.emplace(*c.language);
+        console.currentMode = "flash";
+
+        form.Exec(console.toolName, {"0", output, QByteArray::number(c.exitStatus)});
+        ASSERT_TRUE(waitForRunEnd());
+
+        EXPECT_EQ(console.exitStatus, c.exitStatus);
+        EXPECT_EQ(form.prgAvance->value(), c.progress);
+        EXPECT_EQ(form.memLog->toPlainText().toStdString(),
+                  ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
+        EXPECT_EQ(statusText(form), c.status);
+        EXPECT_EQ(console.outputText, output);
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    }
+}
+
+// Plain text, whatever terminal the application was started from; the rest of its environment passes on.
+TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
+    const ScopedEnvironmentVariable term("TERM", "xterm-256color");
+    const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
+    const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
+    installHelperAsTool("print_environment");
+    TForm1& form = createShownForm();
+    console.currentMode = "erase";
+
+    form.Exec(console.toolName, {});
+    ASSERT_TRUE(waitForRunEnd());
+
+    const QByteArrayList variables = console.outputText.split('\n');
+    EXPECT_EQ(variables.count("TERM=dumb"), 1);
+    EXPECT_EQ(variables.count("NO_COLOR=1"), 1);
+    EXPECT_EQ(variables.count("FLASHDOCK_PASSED=kept"), 1);
+    EXPECT_FALSE(variables.contains("TERM=xterm-256color"));
+}
+
+// A tool that leaves a background process behind, which holds the output pipe open for minutes.
+TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOutput) {
+    installHelperAsTool("leave_background_child");
+    TForm1& form = createShownForm();
+    console.currentMode = "erase";
+
+    form.Exec(console.toolName, {"100000"});
+    const bool ended = waitForRunEnd();
+    const qsizetype idEnd = console.outputText.indexOf('\n');
+    ASSERT_GE(idEnd, 0);
+    killProcess(console.outputText.left(idEnd).toLong());
+    if (!ended) {
+        ASSERT_TRUE(waitForRunEnd());
+    }
+
+    EXPECT_TRUE(ended) << "the run waited for the background process";
+    EXPECT_EQ(statusText(form), "STOPPED");
+    EXPECT_EQ(form.prgAvance->value(), 100);
+    EXPECT_TRUE(console.outputText.mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
 }
 
 struct ProgressByMode {

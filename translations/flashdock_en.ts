@@ -63,6 +63,18 @@
         <source>No</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolfailed">
+        <source>%1 failed (exit status %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.toolnotstarted">
+        <source>%1 could not be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.handlererror">
+        <source>Error while handling the tool&apos;s output: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
