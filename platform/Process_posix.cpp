@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace {
 // Without a descriptor for the child's end, its end is looked for this often while nothing else wakes a wait.
-constexpr auto kChildEndPoll = std::chrono::milliseconds(5);
+constexpr auto kChildEndPoll = std::chrono::milliseconds(20);
 
 // A file descriptor closed when it goes away.
 class Fd {
