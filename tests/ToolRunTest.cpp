@@ -139,6 +139,18 @@ TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     EXPECT_EQ(console.outputLines.size(), 9);
 }
 
+// The catalogue of a language installed for the object's lifetime; none: the default texts.
+class InLanguage {
+public:
+    explicit InLanguage(const std::optional<QLocale>& language) {
+        if (language)
+            translation_.emplace(*language);
+    }
+
+private:
+    std::optional<Translation> translation_;
+};
+
 struct UnstartableTool {
     const char* name;
     QByteArray content;
@@ -161,9 +173,7 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
     TForm1& form = createShownForm();
     for (const UnstartableTool& tool : tools) {
         SCOPED_TRACE(tool.name);
-        std::optional<Translation> translation;
-        if (tool.language)
-            translation.emplace(*tool.language);
+        const InLanguage inLanguage(tool.language);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
         console.currentMode = "flash";
@@ -204,9 +214,7 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
     TForm1& form = createShownForm();
     for (const ExitStatusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<Translation> translation;
-        if (c.language)
-            translation.emplace(*c.language);
+        const InLanguage inLanguage(c.language);
         console.currentMode = "flash";
 
         form.Exec(console.toolName, {"0", output, QByteArray::number(c.exitStatus)});
