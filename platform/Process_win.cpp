@@ -93,9 +93,9 @@ std::wstring nameOf(const std::wstring& entry) {
     return entry.substr(0, entry.find(L'=', 1));
 }
 
-// Windows compares variable names without regard to case.
-bool sameName(const std::wstring& a, const std::wstring& b) {
-    return _wcsicmp(a.c_str(), b.c_str()) == 0;
+// Orders environment entries by name, as Windows compares names: without regard to case.
+int compareNames(const std::wstring& a, const std::wstring& b) {
+    return _wcsicmp(nameOf(a).c_str(), nameOf(b).c_str());
 }
 
 // This process's environment with `overrides` in place of the variables of the same names, as the block
@@ -107,15 +107,13 @@ std::wstring environmentBlock(const TEnvironmentOverrides& overrides) {
     const size_t overridden = entries.size();
     wchar_t* current = ::GetEnvironmentStringsW();
     for (const wchar_t* entry = current; entry != nullptr && *entry != L'\0'; entry += std::wcslen(entry) + 1) {
-        const std::wstring name = nameOf(entry);
         if (std::none_of(entries.begin(), entries.begin() + overridden,
-                         [&name](const std::wstring& other) { return sameName(nameOf(other), name); }))
+                         [entry](const std::wstring& other) { return compareNames(other, entry) == 0; }))
             entries.emplace_back(entry);
     }
     ::FreeEnvironmentStringsW(current);
-    std::sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
-        return _wcsicmp(nameOf(a).c_str(), nameOf(b).c_str()) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const std::wstring& a, const std::wstring& b) { return compareNames(a, b) < 0; });
     std::wstring block;
     for (const std::wstring& entry : entries)
         block += entry + L'\0';

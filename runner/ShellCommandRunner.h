@@ -44,10 +44,11 @@ public:
 
     // Starts the child; with `wait`, reads its output until it has ended and returns its exit status. The
     // run ends once the child itself has ended: what it left in the pipe is delivered, and what else comes
-    // within a short grace, but a background process that still holds the pipe is not waited for. Every chunk is copied
-    // to `output` when one is given. A child that cannot be started gets OnStartError, then the count-0 call, and
-    // kNotStarted; without `wait` its EProcessStartError is raised instead. An error raised by a handler does not stop
-    // the run: it still ends with its one count-0 call, and the first such error is raised afterwards.
+    // within a short grace, but a background process that still holds the pipe is not waited for. Every
+    // chunk is copied to `output` when one is given. A child that cannot be started gets OnStartError, then
+    // the count-0 call, and kNotStarted; without `wait` its EProcessStartError is raised instead. An error
+    // raised by a handler does not stop the run: it still ends with its one count-0 call, and the first such
+    // error is raised afterwards.
     int32_t Run(std::ostream* output, bool wait);
 
     // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.
