@@ -19,9 +19,10 @@ struct ConsoleState {
     QByteArray currentMode;                            // operation tag of the current run
     QByteArrayList outputLines;                        // outputText cut into lines, at the end of the run
     QByteArray outputText;                             // the start of the current run's output (its first MiB)
-    int32_t detectStep = 0;                            // next step of the detection chain
-    bool detectActive = false;                         // once true, true for good
-    QByteArray toolName;                               // file name of the flashing tool
+    int32_t exitStatus = 0;    // the current run's exit status, known at its end, or kNotStarted
+    int32_t detectStep = 0;    // next step of the detection chain
+    bool detectActive = false; // once true, true for good
+    QByteArray toolName;       // file name of the flashing tool
     TForm2* Form2 = nullptr;
     QByteArray appName;
 };

@@ -69,4 +69,20 @@ QString portaccessdenied() {
     //% "then log out and log in again."
     return qtTrId("unit1.portaccessdenied");
 }
+QString toolfailed() {
+    //% "%1 failed (exit status %2)."
+    return qtTrId("unit1.toolfailed");
+}
+QString toolnotstarted() {
+    //% "%1 could not be started: %2"
+    return qtTrId("unit1.toolnotstarted");
+}
+QString novalue() {
+    //% "%1 reported no value."
+    return qtTrId("unit1.novalue");
+}
+QString handlererror() {
+    //% "Error while handling the tool's output: %1"
+    return qtTrId("unit1.handlererror");
+}
 } // namespace unit1

@@ -22,4 +22,12 @@ QString yes();
 QString no();
 // Takes the port (%1) and the group that owns it (%2).
 QString portaccessdenied();
+// With the tool's file name as %1 and its exit status as %2.
+QString toolfailed();
+// With the tool's file name as %1 and the reason as %2.
+QString toolnotstarted();
+// With the tool's file name as %1: a detection run that ended well but printed no value.
+QString novalue();
+// With the error's message as %1.
+QString handlererror();
 } // namespace unit1

@@ -69,6 +69,8 @@ private:
     QByteArray chosenPort() const;
     void prepareBackupDialog();
     void runDetectionStep(const QByteArray& mode, const QByteArray& command);
+    void endRun();
+    void showOutcome(bool detectionStepFailed);
     void runSingleStep(const QByteArrayList& afterPort);
     void copyCaptionValue(const QLabel* label, qsizetype prefixLength);
     void connectHandlers();

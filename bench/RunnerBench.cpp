@@ -1,5 +1,5 @@
 // The command runner's figures: how fast output crosses from a child to the UI thread, how late it arrives
-// from an idle child, and what an idle child costs while the runner waits for it.
+// from an idle child, what the end of every run costs, and what an idle child costs while the runner waits.
 #include "platform/CommandLine.h"
 #include "platform/Process.h"
 #include "platform/Thread.h"
@@ -98,28 +98,64 @@ void HandOverThroughWorker(benchmark::State& state) {
 }
 BENCHMARK(HandOverThroughWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// 100 lines from a child idle between them; the interval is no multiple of the runner's 50 ms poll, so the
-// lines fall at every point of its cycle.
+// The lines of write_timestamps as they arrive: the moment each was written, in the steady clock.
+class TimestampReader {
+public:
+    template <class OnLine> void read(const char* chunk, int32_t count, OnLine onLine) {
+        pending_.append(chunk, static_cast<size_t>(count));
+        for (size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n')) {
+            onLine(Clock::time_point(std::chrono::nanoseconds(std::atoll(pending_.substr(0, end).c_str()))));
+            pending_.erase(0, end + 1);
+        }
+    }
+
+private:
+    std::string pending_;
+};
+
+double milliseconds(Clock::duration duration) {
+    return seconds(duration) * 1e3;
+}
+
+void setPercentiles(benchmark::State& state, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    state.counters["p50_ms"] = values[values.size() / 2];
+    state.counters["p99_ms"] = values[(values.size() * 99 + 99) / 100 - 1];
+}
+
+// 200 lines from a child idle for 10 ms after each, from the write to the handler call on the UI thread.
 void LatencyFromIdleChild(benchmark::State& state) {
-    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"100", "73"});
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"200", "10"});
     std::vector<double> latencies;
     for (auto _ : state) {
-        std::string pending;
+        TimestampReader reader;
         runThroughWorker(line, [&](const char* chunk, int32_t count) {
-            const auto arrived = Clock::now().time_since_epoch();
-            pending.append(chunk, static_cast<size_t>(count));
-            for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                const Clock::duration written = std::chrono::nanoseconds(std::atoll(pending.substr(0, end).c_str()));
-                latencies.push_back(seconds(arrived - written) * 1e3);
-                pending.erase(0, end + 1);
-            }
+            const auto arrived = Clock::now();
+            reader.read(chunk, count,
+                        [&](Clock::time_point written) { latencies.push_back(milliseconds(arrived - written)); });
         });
     }
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100 - 1];
+    setPercentiles(state, latencies);
 }
 BENCHMARK(LatencyFromIdleChild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// What every run pays on top of its output (Detect pays it three times): from the child's last write, just
+// before it exits, to the end call handled on the UI thread.
+void FixedCostPerRun(benchmark::State& state) {
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"1", "0"});
+    std::vector<double> costs;
+    for (auto _ : state) {
+        TimestampReader reader;
+        Clock::time_point lastWrite;
+        runThroughWorker(line, [&](const char* chunk, int32_t count) {
+            if (count == 0)
+                costs.push_back(milliseconds(Clock::now() - lastWrite));
+            reader.read(chunk, count, [&lastWrite](Clock::time_point written) { lastWrite = written; });
+        });
+    }
+    setPercentiles(state, costs);
+}
+BENCHMARK(FixedCostPerRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
 void CpuOfSilentChild(benchmark::State& state) {
     const std::string line = joinCommandLine(program(FLASHDOCK_HELPER_DIR, "sleep_then_write"), {"10000"});

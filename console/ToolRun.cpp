@@ -19,6 +19,10 @@ namespace {
 // Far more than the lines the values are read at by position.
 constexpr qsizetype kKeptOutputBytes = 1 << 20;
 
+// Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
+// terminal, may write colours and line erases even into a pipe.
+const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}};
+
 // The tool file in the current working directory, its name compared without regard to case. Its own name
 // is the one to start: on a case-sensitive file system the tool's name could name no file.
 std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
@@ -71,21 +75,13 @@ void keepStartOfOutput(const QByteArray& chunk) {
         consoleState.outputText += chunk.left(room);
 }
 
-void endRun(TForm1& form, KeyedLines& outputKeys) {
-    consoleState.outputLines = cutIntoLines(consoleState.outputText);
-    outputKeys.finish();
-    if (const std::optional<DetectionResult> result =
-            detectionResult(consoleState.currentMode, consoleState.outputLines, outputKeys))
-        showDetectionResult(form, *result);
-    form.setStoppedStatus();
-    form.prgAvance->setValue(100);
-    consoleState.currentMode.clear();
-    if (consoleState.detectActive) {
-        ++consoleState.detectStep;
-        form.detectAll();
-    } else {
-        form.setActionButtonsVisible(true);
-    }
+bool runFailed() {
+    return consoleState.exitStatus != 0;
+}
+
+// A detection step stands only on a value its run found; otherwise the chain must not go on as if it had.
+bool detectionStepFailed(const std::optional<DetectionResult>& result) {
+    return result && (runFailed() || result->value.isEmpty());
 }
 
 bool readsProgress(const QByteArray& mode) {
@@ -108,13 +104,19 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
     consoleState.runnerThread = worker;
     worker->SetCommandLine(commandLine);
+    worker->SetEnvironmentOverrides(kPlainTextEnvironment);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
-        toolLog_->appendLine(displayText(tool + " could not be started: " + QByteArray::fromStdString(reason)));
+        toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
+    };
+    worker->OnExitStatus = [](int32_t exitStatus) { consoleState.exitStatus = exitStatus; };
+    worker->OnHandlerError = [this](const std::string& message) {
+        toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
     };
     toolLog_->startRun();
     consoleState.outputLines = QByteArrayList();
     consoleState.outputText.clear();
+    consoleState.exitStatus = 0;
     outputKeys_ = KeyedLines();
     setActionButtonsVisible(false);
     worker->Start();
@@ -124,7 +126,7 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
     const QByteArray chunkText = QByteArray::fromStdString(TShellCommandRunner::ChunkToString(chunk, count));
     if (chunkText.isEmpty()) {
         toolLog_->endOutput();
-        endRun(*this, outputKeys_);
+        endRun();
         return;
     }
     keepStartOfOutput(chunkText);
@@ -134,4 +136,35 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
         if (const std::optional<int> progress = progressOfChunk(chunkText))
             prgAvance->setValue(*progress);
     }
+}
+
+void TForm1::endRun() {
+    consoleState.outputLines = cutIntoLines(consoleState.outputText);
+    outputKeys_.finish();
+    const std::optional<DetectionResult> result =
+        detectionResult(consoleState.currentMode, consoleState.outputLines, outputKeys_);
+    const bool stepFailed = detectionStepFailed(result);
+    if (result && !stepFailed)
+        showDetectionResult(*this, *result);
+    setStoppedStatus();
+    showOutcome(stepFailed);
+    consoleState.currentMode.clear();
+    // A failed detection step ends the chain here, where its log tells why.
+    if (consoleState.detectActive && !stepFailed) {
+        ++consoleState.detectStep;
+        detectAll();
+    } else {
+        setActionButtonsVisible(true);
+    }
+}
+
+// A failed run leaves the bar empty, so that it does not read as a success, and the log's last line says how
+// it ended; a tool that could not be started has already said why.
+void TForm1::showOutcome(bool detectionStepFailed) {
+    prgAvance->setValue(runFailed() ? 0 : 100);
+    const QString toolName = displayText(consoleState.toolName);
+    if (runFailed() && consoleState.exitStatus != TShellCommandRunner::kNotStarted)
+        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(consoleState.exitStatus)));
+    else if (!runFailed() && detectionStepFailed)
+        toolLog_->appendLine(unit1::novalue().arg(toolName));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,9 @@ class EProcessStartError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Variables the child gets instead of this process's own ones of the same name, by name.
+using TEnvironmentOverrides = std::map<std::string, std::string>;
 
 // One child process, started from a whole command line with its window hidden. Standard output and
 // standard error share one pipe, read here in the order the child wrote them; standard input is a pipe
@@ -25,6 +30,8 @@ public:
 
     std::string CommandLine;      // program first, then its arguments, joined by joinCommandLine
     std::string CurrentDirectory; // empty: the child starts in this process's current directory
+    // The child's environment is this process's own with these variables set; the rest passes unchanged.
+    TEnvironmentOverrides EnvironmentOverrides;
 
     // Starts the child and returns at once. Throws EProcessStartError when it cannot be started.
     void Execute();
@@ -34,6 +41,12 @@ public:
 
     // How many bytes wait in the output pipe; never blocks. A failed query counts as none.
     int32_t NumBytesAvailable();
+
+    // Waits at most `timeout` for bytes in the output pipe, for the output's end, or for the end of a child
+    // still running; returns whether bytes wait. The output's end wakes one wait only, so that a child that
+    // closed its output but runs on is waited for rather than spun on; with nothing left to watch the call
+    // returns at once.
+    bool WaitForOutput(std::chrono::milliseconds timeout);
 
     // Reads up to `count` bytes, waiting for them when none are there yet. Returns 0 at the end of the
     // output and when the read fails.

@@ -2,19 +2,26 @@
 
 #include "platform/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
+// Without a descriptor for the child's end, its end is looked for this often while nothing else wakes a wait.
+constexpr auto kChildEndPoll = std::chrono::milliseconds(20);
+
 // A file descriptor closed when it goes away.
 class Fd {
 public:
@@ -78,12 +85,32 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
-std::vector<char*> argumentVector(std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return argv;
+// The null-terminated array of C strings that the spawn takes for arguments and environment alike.
+std::vector<char*> stringVector(std::vector<std::string>& strings) {
+    std::vector<char*> vector;
+    for (std::string& string : strings)
+        vector.push_back(string.data());
+    vector.push_back(nullptr);
+    return vector;
+}
+
+// This process's environment with `overrides` in place of the variables of the same names.
+std::vector<std::string> childEnvironment(const TEnvironmentOverrides& overrides) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        if (overrides.count(std::string(text.substr(0, text.find('=')))) == 0)
+            entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : overrides)
+        entries.push_back(name + '=' + value);
+    return entries;
+}
+
+// A descriptor that becomes readable when the child ends, where the kernel has pidfd_open (Linux 5.3 on);
+// none otherwise.
+Fd childEndDescriptor(pid_t pid) {
+    return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
 // A child ended by a signal reports 128 plus the signal number, as shells do.
@@ -96,9 +123,11 @@ int32_t exitStatusOf(int waitStatus) {
 
 struct TProcess::Handles {
     pid_t pid = -1;
-    Fd output; // the parent's end of the child's standard output and error
-    Fd input;  // the parent's end of the child's standard input: never written, held open
+    Fd childEnd; // readable once the child has ended; none on kernels without pidfd_open
+    Fd output;   // the parent's end of the child's standard output and error
+    Fd input;    // the parent's end of the child's standard input: never written, held open
     bool ended = false;
+    bool outputEnded = false; // every writer has closed the output pipe and it is empty
     int32_t exitStatus = 0;
 };
 
@@ -120,12 +149,15 @@ void TProcess::Execute() {
     // unlike posix_spawnp, never searches PATH.
     if (!CurrentDirectory.empty())
         actions.changeDirectory(CurrentDirectory);
-    std::vector<char*> argv = argumentVector(words);
+    std::vector<char*> argv = stringVector(words);
+    std::vector<std::string> environment = childEnvironment(EnvironmentOverrides);
+    std::vector<char*> envp = stringVector(environment);
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), environ);
+    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), envp.data());
     if (error != 0)
         throw EProcessStartError(errorText(error));
     handles_->pid = pid;
+    handles_->childEnd = childEndDescriptor(pid);
     handles_->output = std::move(output.readEnd);
     handles_->input = std::move(input.writeEnd);
 }
@@ -148,6 +180,30 @@ int32_t TProcess::NumBytesAvailable() {
     if (::ioctl(handles_->output.get(), FIONREAD, &waiting) != 0)
         return 0;
     return waiting;
+}
+
+bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
+    Handles& handles = *handles_;
+    const bool watchOutput = handles.output.get() >= 0 && !handles.outputEnded;
+    const bool watchChild = handles.pid >= 0 && !handles.ended;
+    if (!watchOutput && !watchChild)
+        return false;
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (watchOutput)
+        watched[count++] = {handles.output.get(), POLLIN, 0};
+    if (watchChild && handles.childEnd.get() >= 0)
+        watched[count++] = {handles.childEnd.get(), POLLIN, 0};
+    else if (watchChild)
+        timeout = std::min(timeout, kChildEndPoll);
+    if (::poll(watched, count, static_cast<int>(timeout.count())) <= 0 || !watchOutput)
+        return false;
+    if ((watched[0].revents & POLLIN) != 0)
+        return true;
+    // A hang-up with nothing left to read, or a pipe that can no longer be read: no more output comes.
+    if (watched[0].revents != 0)
+        handles.outputEnded = true;
+    return false;
 }
 
 int32_t TProcess::Read(char* buffer, int32_t count) {

@@ -5,9 +5,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <vector>
 
 namespace {
+// An anonymous pipe cannot be waited on: it is looked at this often, with the child's end waited for in
+// between.
+constexpr auto kPipeLookInterval = std::chrono::milliseconds(2);
+
 // A kernel handle closed when it goes away.
 class Handle {
 public:
@@ -82,6 +88,37 @@ std::wstring programFile(const std::string& commandLine, const std::string& star
         return wideText(program);
     return wideText(startDirectory + '\\' + program);
 }
+// The name of an environment entry "NAME=value"; the hidden entries of drive directories begin with "=".
+std::wstring nameOf(const std::wstring& entry) {
+    return entry.substr(0, entry.find(L'=', 1));
+}
+
+// Orders environment entries by name, as Windows compares names: without regard to case.
+int compareNames(const std::wstring& a, const std::wstring& b) {
+    return _wcsicmp(nameOf(a).c_str(), nameOf(b).c_str());
+}
+
+// This process's environment with `overrides` in place of the variables of the same names, as the block
+// that CreateProcessW takes: sorted by name, each entry ended by a NUL, and one more NUL at the end.
+std::wstring environmentBlock(const TEnvironmentOverrides& overrides) {
+    std::vector<std::wstring> entries;
+    for (const auto& [name, value] : overrides)
+        entries.push_back(wideText(name) + L'=' + wideText(value));
+    const size_t overridden = entries.size();
+    wchar_t* current = ::GetEnvironmentStringsW();
+    for (const wchar_t* entry = current; entry != nullptr && *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+        if (std::none_of(entries.begin(), entries.begin() + overridden,
+                         [entry](const std::wstring& other) { return compareNames(other, entry) == 0; }))
+            entries.emplace_back(entry);
+    }
+    ::FreeEnvironmentStringsW(current);
+    std::sort(entries.begin(), entries.end(),
+              [](const std::wstring& a, const std::wstring& b) { return compareNames(a, b) < 0; });
+    std::wstring block;
+    for (const std::wstring& entry : entries)
+        block += entry + L'\0';
+    return block + L'\0';
+}
 } // namespace
 
 struct TProcess::Handles {
@@ -89,6 +126,7 @@ struct TProcess::Handles {
     Handle output; // the parent's end of the child's standard output and error
     Handle input;  // the parent's end of the child's standard input: never written, held open
     bool ended = false;
+    bool outputEnded = false; // every writer has closed the output pipe and it is empty
     int32_t exitStatus = 0;
 };
 
@@ -100,6 +138,8 @@ void TProcess::Execute() {
     const std::wstring program = programFile(CommandLine, CurrentDirectory);
     std::wstring commandLine = wideText(CommandLine); // handed over unchanged; the system wants it writable
     const std::wstring directory = wideText(CurrentDirectory);
+    // Without overrides the child inherits this process's environment as it is.
+    std::wstring environment = EnvironmentOverrides.empty() ? std::wstring() : environmentBlock(EnvironmentOverrides);
     Pipe output = openPipe();
     Pipe input = openPipe();
     withholdFromChild(output.readEnd);
@@ -113,7 +153,8 @@ void TProcess::Execute() {
     startup.hStdOutput = output.writeEnd.get();
     startup.hStdError = output.writeEnd.get();
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                          environment.empty() ? nullptr : environment.data(),
                           directory.empty() ? nullptr : directory.c_str(), &startup, &started))
         throw lastError();
     ::CloseHandle(started.hThread);
@@ -139,6 +180,33 @@ int32_t TProcess::NumBytesAvailable() {
     if (!::PeekNamedPipe(handles_->output.get(), nullptr, 0, nullptr, &waiting, nullptr))
         return 0;
     return static_cast<int32_t>(waiting);
+}
+
+bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
+    Handles& handles = *handles_;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const bool watchOutput = handles.output.get() != nullptr && !handles.outputEnded;
+        const bool watchChild = handles.process.get() != nullptr && !handles.ended;
+        if (watchOutput) {
+            DWORD waiting = 0;
+            if (::PeekNamedPipe(handles.output.get(), nullptr, 0, nullptr, &waiting, nullptr)) {
+                if (waiting > 0)
+                    return true;
+            } else if (::GetLastError() == ERROR_BROKEN_PIPE) {
+                handles.outputEnded = true;
+                return false;
+            }
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (!watchOutput && !watchChild))
+            return false;
+        const auto step = watchOutput ? std::min(left, kPipeLookInterval) : left;
+        if (!watchChild)
+            ::Sleep(static_cast<DWORD>(step.count()));
+        else if (::WaitForSingleObject(handles.process.get(), static_cast<DWORD>(step.count())) != WAIT_TIMEOUT)
+            return false;
+    }
 }
 
 int32_t TProcess::Read(char* buffer, int32_t count) {

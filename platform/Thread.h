@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <string>
 
 // A worker thread object: created suspended, started once, optionally freeing itself when its body ends.
 // The worker reaches the UI thread only through Synchronize, a blocking hand-over.
@@ -26,6 +28,9 @@ protected:
 private:
     void runBody();
 };
+
+// The message of a caught error, for a report: what() of a standard exception.
+std::string errorMessage(const std::exception_ptr& error);
 
 // The UI thread's side of the hand-over.
 

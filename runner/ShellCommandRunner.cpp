@@ -1,13 +1,20 @@
 #include "runner/ShellCommandRunner.h"
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <ostream>
-#include <thread>
 #include <utility>
 
 namespace {
-constexpr auto kIdlePoll = std::chrono::milliseconds(50);
+using Clock = std::chrono::steady_clock;
+
+// Output and the child's end each wake the runner at once; a wait that sees neither still ends after this,
+// so that a missed wake-up costs no more.
+constexpr auto kLongestWait = std::chrono::milliseconds(100);
+
+// How long output may still come once the child has ended, from a background process it left behind.
+constexpr auto kExitGrace = std::chrono::milliseconds(200);
 
 // A handler's error must not cut the run short: the caller learns of the end only from the count-0 call.
 template <class Call> void keepingFirstError(std::exception_ptr& firstError, Call&& call) {
@@ -27,6 +34,7 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
     Process = std::make_unique<TProcess>();
     Process->CommandLine = CommandLine;
     Process->CurrentDirectory = WorkingDirectory;
+    Process->EnvironmentOverrides = EnvironmentOverrides;
     buffer_ = std::make_unique<char[]>(static_cast<size_t>(BufferSize));
     // On every way out: the buffer first, then the process, which closes the pipes but leaves a child
     // that still runs alone.
@@ -56,32 +64,49 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
             if (OnStartError)
                 OnStartError(*startError);
         });
+        ExitStatus = kNotStarted;
     } else {
         readWhileRunning();
-        drain();
+        drainAfterExit();
+        ExitStatus = Process->ExitStatus();
     }
     endRun();
-    ExitStatus = startError ? kNotStarted : Process->ExitStatus();
     if (handlerError_)
         std::rethrow_exception(std::exchange(handlerError_, nullptr));
     return ExitStatus;
 }
 
-// Reads only what is already waiting, so the loop never blocks while the child runs and an idle child
-// costs one look every kIdlePoll.
+// Reads only what is already waiting, so a read never blocks while the child runs; in between, the runner
+// sleeps until output or the child's end wakes it.
 void TShellCommandRunner::readWhileRunning() {
     while (Process->Running()) {
         if (Process->NumBytesAvailable() > 0)
             DeliverChunk(Process->Read(buffer_.get(), BufferSize));
         else
-            std::this_thread::sleep_for(kIdlePoll);
+            Process->WaitForOutput(kLongestWait);
     }
 }
 
-// The child may have written just before it ended: what it left in the pipe is read now.
-void TShellCommandRunner::drain() {
-    for (int32_t n = Process->Read(buffer_.get(), BufferSize); n > 0; n = Process->Read(buffer_.get(), BufferSize))
-        DeliverChunk(n);
+// The child may have written just before it ended: what it left in the pipe is all delivered, however long
+// the handler takes. Output that comes later can only be a background process's; it is taken within the
+// grace, and a pipe that such a process holds open does not keep the run going. A pipe that reaches its end
+// ends the drain at once, so an ordinary run does not wait out the grace.
+void TShellCommandRunner::drainAfterExit() {
+    int64_t leftByTheChild = Process->NumBytesAvailable();
+    const auto graceEnd = Clock::now() + kExitGrace;
+    for (;;) {
+        const auto graceLeft = std::chrono::ceil<std::chrono::milliseconds>(graceEnd - Clock::now());
+        const bool inGrace = graceLeft.count() > 0;
+        if (Process->NumBytesAvailable() > 0 && (leftByTheChild > 0 || inGrace)) {
+            const int32_t n = Process->Read(buffer_.get(), BufferSize);
+            if (n <= 0)
+                return; // a failed read ends the drain
+            leftByTheChild -= n;
+            DeliverChunk(n);
+        } else if (!inGrace || !Process->WaitForOutput(graceLeft)) {
+            return;
+        }
+    }
 }
 
 void TShellCommandRunner::DeliverChunk(int32_t n) {
@@ -116,22 +141,31 @@ void TShellCommandRunnerThread::SetCommandLine(const std::string& value) {
     Runner->CommandLine = value;
 }
 
+void TShellCommandRunnerThread::SetEnvironmentOverrides(const TEnvironmentOverrides& value) {
+    Runner->EnvironmentOverrides = value;
+}
+
+// The exit status reaches the UI thread through OnExitStatus, in the end call's hand-over.
 void TShellCommandRunnerThread::Execute() {
-    // The exit status plays no part: the caller judges a run by its output.
     try {
         Runner->Run(nullptr, true);
     } catch (...) {
-        // A handler's error, already raised on the UI thread where it happened; the run has ended anyway.
+        // The run has ended all the same; its error must not go unseen.
+        ReportHandlerError(errorMessage(std::current_exception()));
     }
     Runner.reset();
 }
 
 void TShellCommandRunnerThread::HandleRunnerOutput(const char* chunk, int32_t count) {
-    if (!OnOutputChunk)
+    const bool endOfRun = count == 0;
+    if (!OnOutputChunk && !(endOfRun && OnExitStatus))
         return;
     PendingChunk = chunk;
     PendingCount = count;
-    Synchronize([this] { DoOutputChunk(); });
+    if (endOfRun)
+        Synchronize([this] { DoEndOfRun(); });
+    else
+        Synchronize([this] { DoOutputChunk(); });
 }
 
 void TShellCommandRunnerThread::DoOutputChunk() {
@@ -139,7 +173,25 @@ void TShellCommandRunnerThread::DoOutputChunk() {
         OnOutputChunk(PendingChunk, PendingCount);
 }
 
+// The end call is made even when the exit-status handler fails: it is the caller's only sign of the end.
+void TShellCommandRunnerThread::DoEndOfRun() {
+    std::exception_ptr firstError;
+    keepingFirstError(firstError, [this] {
+        if (OnExitStatus)
+            OnExitStatus(Runner->ExitStatus);
+    });
+    keepingFirstError(firstError, [this] { DoOutputChunk(); });
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
 void TShellCommandRunnerThread::HandleRunnerStartError(const std::string& reason) {
     if (OnStartError)
         Synchronize([this, &reason] { OnStartError(reason); });
+}
+
+void TShellCommandRunnerThread::ReportHandlerError(const std::string& message) {
+    std::fprintf(stderr, "A handler of a command run failed: %s\n", message.c_str());
+    if (OnHandlerError)
+        Synchronize([this, &message] { OnHandlerError(message); });
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -16,28 +17,38 @@ using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
 // Called instead of any output when the child cannot be started, with the reason, before the end call.
 using TStartErrorEvent = std::function<void(const std::string& reason)>;
 
+// The child's exit status, or TShellCommandRunner::kNotStarted; called just before the end call.
+using TExitStatusEvent = std::function<void(int32_t exitStatus)>;
+
+// The message of an error that a handler raised during a run; called once the run has ended.
+using THandlerErrorEvent = std::function<void(const std::string& message)>;
+
 // Runs one command line as a hidden child and hands its merged output, chunk by chunk, to OnOutputChunk on
 // the thread that calls Run; then one call with count 0 ends the run.
 class TShellCommandRunner {
 public:
     static constexpr int32_t kDefaultBufferSize = 4096;
-    // The exit status of a run whose child could not be started.
-    static constexpr int32_t kNotStarted = -1;
+    // The exit status of a run whose child could not be started: none that a child can end with (a Windows
+    // program can end with -1).
+    static constexpr int32_t kNotStarted = std::numeric_limits<int32_t>::min();
 
     std::string CommandLine;
     int32_t BufferSize = kDefaultBufferSize;
     int32_t BytesRead = 0;
     std::string WorkingDirectory; // empty: the child starts in the current directory
-    int32_t ExitStatus = 0;
+    TEnvironmentOverrides EnvironmentOverrides;
+    int32_t ExitStatus = 0; // known before the end call
     TOutputChunkEvent OnOutputChunk;
     std::unique_ptr<TProcess> Process; // only while Run executes
     TStartErrorEvent OnStartError;
 
-    // Starts the child; with `wait`, reads its output until it has ended and returns its exit status.
-    // Every chunk is copied to `output` when one is given. A child that cannot be started gets OnStartError,
-    // then the count-0 call, and kNotStarted; without `wait` its EProcessStartError is raised instead. An
-    // error raised by a handler does not stop the run: it still ends with its one count-0 call, and the
-    // first such error is raised afterwards.
+    // Starts the child; with `wait`, reads its output until it has ended and returns its exit status. The
+    // run ends once the child itself has ended: what it left in the pipe is delivered, and what else comes
+    // within a short grace, but a background process that still holds the pipe is not waited for. Every
+    // chunk is copied to `output` when one is given. A child that cannot be started gets OnStartError, then
+    // the count-0 call, and kNotStarted; without `wait` its EProcessStartError is raised instead. An error
+    // raised by a handler does not stop the run: it still ends with its one count-0 call, and the first such
+    // error is raised afterwards.
     int32_t Run(std::ostream* output, bool wait);
 
     // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.
@@ -45,7 +56,7 @@ public:
 
 private:
     void readWhileRunning();
-    void drain();
+    void drainAfterExit();
     void DeliverChunk(int32_t n);
     void endRun();
 
@@ -60,11 +71,17 @@ class TShellCommandRunnerThread : public TThread {
 public:
     TShellCommandRunnerThread();
 
-    // Write-only: the runner's command line.
+    // Write-only: the runner's command line and environment overrides.
     void SetCommandLine(const std::string& value);
+    void SetEnvironmentOverrides(const TEnvironmentOverrides& value);
 
     TOutputChunkEvent OnOutputChunk;
     TStartErrorEvent OnStartError;
+    // Called in the same hand-over as the end call, just before it.
+    TExitStatusEvent OnExitStatus;
+    // Called in a hand-over of its own after the end call, when a handler failed; the error is also
+    // written to standard error.
+    THandlerErrorEvent OnHandlerError;
 
 protected:
     void Execute() override;
@@ -72,7 +89,9 @@ protected:
 private:
     void HandleRunnerOutput(const char* chunk, int32_t count);
     void DoOutputChunk();
+    void DoEndOfRun();
     void HandleRunnerStartError(const std::string& reason);
+    void ReportHandlerError(const std::string& message);
 
     std::unique_ptr<TShellCommandRunner> Runner;
     const char* PendingChunk = nullptr; // the chunk being handed over to the UI thread

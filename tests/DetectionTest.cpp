@@ -95,7 +95,7 @@ TEST_F(DetectionTest, ClickOnAValueCopiesWhatFollowsItsCaption) {
     EXPECT_THAT(scripted.informations, IsEmpty());
 }
 
-TEST_F(DetectionTest, ChipThatDoesNotAnswerStillEndsEachRunAndTheChain) {
+TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheToolsWords) {
     qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
     TForm1& form = createSimulatedChipForm();
     pick(form.cbbPort, "SIM0");
@@ -103,11 +103,15 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerStillEndsEachRunAndTheChain) {
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : ");
-    EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : MB");
-    EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
+    const QString log = form.memLog->toPlainText();
+    EXPECT_TRUE(log.contains("Failed to connect")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
+    EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : ");
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
     EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
-    EXPECT_EQ(consoleState.detectStep, 3);
+    EXPECT_EQ(form.prgAvance->value(), 0);
+    EXPECT_EQ(consoleState.detectStep, 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 

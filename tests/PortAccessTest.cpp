@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         RunFixture::SetUp();
         presentPorts({kDevice.toStdString(), "socket://127.0.0.1:5555", "rfc2217://192.168.1.20:4000", "SIM0"});
-        installTool(helperProgram("print_args"));
+        installTool(helperProgram("record_args"));
     }
 
     void refuseDevice() { scripted.deviceGroups[kDevice] = QStringLiteral("dialout"); }
@@ -63,7 +63,7 @@ TEST_F(PortAccessTest, DetectionChainStoppedByARefusalShowsTheButtonsAgain) {
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_THAT(scripted.informations, ElementsAre(refusalOf(kDevice)));
-    EXPECT_THAT(consoleState.outputLines, ElementsAre("--port", "/dev/ttyUSB0", "--after", "no_reset", "read_mac"));
+    EXPECT_EQ(readFile("runs.log"), "--port /dev/ttyUSB0 --after no_reset read_mac\n");
     EXPECT_EQ(consoleState.detectStep, 1);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
@@ -79,7 +79,7 @@ TEST_F(PortAccessTest, OnlyDevicePathsAreCheckedAndThoseAllowedRun) {
         form.btnEraseClick();
 
         ASSERT_TRUE(waitForRunEnd());
-        EXPECT_THAT(consoleState.outputLines, ElementsAre("--port", port.toLocal8Bit(), "erase_flash"));
+        EXPECT_EQ(consoleState.outputLines.value(0), "--port " + port.toLocal8Bit() + " erase_flash");
     }
     EXPECT_THAT(scripted.checkedDevices, ElementsAre(kDevice));
     EXPECT_THAT(scripted.informations, IsEmpty());

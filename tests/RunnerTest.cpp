@@ -1,5 +1,6 @@
 #include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunRecorder.h"
@@ -7,10 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,6 +44,13 @@ TEST_P(RunnerDeliversOutput, InOrderInChunksOfAtMostTheBufferThenOneEndCall) {
     const ByteCountCase c = GetParam();
     DirectRun run(commandLine("write_bytes", {std::to_string(c.count), std::to_string(c.exitStatus)}));
     std::ostringstream copy;
+    int32_t exitStatusAtTheEndCall = -1;
+    run.runner.OnOutputChunk = [&run, &exitStatusAtTheEndCall, record = run.runner.OnOutputChunk](const char* chunk,
+                                                                                                  int32_t count) {
+        record(chunk, count);
+        if (count == 0)
+            exitStatusAtTheEndCall = run.runner.ExitStatus;
+    };
 
     EXPECT_EQ(run.runner.Run(&copy, true), c.exitStatus);
 
@@ -52,6 +62,7 @@ TEST_P(RunnerDeliversOutput, InOrderInChunksOfAtMostTheBufferThenOneEndCall) {
     EXPECT_TRUE(run.recorder.text == patternBytes(0, static_cast<size_t>(c.count))) << "output lost or reordered";
     EXPECT_EQ(run.runner.BytesRead, c.count);
     EXPECT_EQ(run.runner.ExitStatus, c.exitStatus);
+    EXPECT_EQ(exitStatusAtTheEndCall, c.exitStatus);
     EXPECT_TRUE(copy.str() == run.recorder.text);
     EXPECT_EQ(run.runner.Process, nullptr);
 }
@@ -102,6 +113,43 @@ TEST(RunnerTest, CanRunAgainFromAFreshCount) {
     EXPECT_EQ(run.recorder.endCalls(), 2);
 }
 
+// The variables of the child's environment that a case looks at, as "NAME=value" lines in name order.
+std::vector<std::string> variablesNamed(const std::string& environment, const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    std::istringstream lines(environment);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::find(names.begin(), names.end(), line.substr(0, line.find('='))) != names.end())
+            found.push_back(line);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct EnvironmentCase {
+    const char* name;
+    TEnvironmentOverrides overrides;
+    std::vector<std::string> expected;
+};
+
+TEST(RunnerTest, ChildGetsThisEnvironmentWithTheOverridesInPlace) {
+    const ScopedEnvironmentVariable term("TERM", "xterm-256color");
+    const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
+    const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "a b=c");
+    const std::vector<EnvironmentCase> cases = {
+        {"no overrides", {}, {"FLASHDOCK_PASSED=a b=c", "TERM=xterm-256color"}},
+        {"plain text", {{"TERM", "dumb"}, {"NO_COLOR", "1"}}, {"FLASHDOCK_PASSED=a b=c", "NO_COLOR=1", "TERM=dumb"}},
+    };
+    for (const EnvironmentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectRun run(commandLine("print_environment"));
+        run.runner.EnvironmentOverrides = c.overrides;
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+        EXPECT_EQ(variablesNamed(run.recorder.text, {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}), c.expected);
+    }
+}
+
 TEST(RunnerTest, ChunkToStringCopiesExactlyCountBytes) {
     const char bytes[] = {'a', '\0', 'b', '\0', 'c'};
 
@@ -147,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, RunnerSurvivesThrowingHandler,
 class RunnerThreadTest : public testing::Test {
 protected:
     std::promise<void> freed;
+    std::future<void> freedSignal = freed.get_future();
     Recorder recorder;
 
     // Reports when the thread object has freed itself.
@@ -161,22 +210,38 @@ protected:
 
     void SetUp() override { setUiWakeUp(nullptr); }
 
-    void serveHandOversUntilTheEnd() {
+    // Whether the end call came.
+    bool serveHandOversUntilTheEnd() {
         const auto deadline = std::chrono::steady_clock::now() + kSafetyNet;
         while (!recorder.ended() && std::chrono::steady_clock::now() < deadline)
             CheckSynchronize(100);
+        return recorder.ended();
     }
 
-    bool threadFreed() { return freed.get_future().wait_for(kSafetyNet) == std::future_status::ready; }
+    // Also the hand-overs that come after the end call.
+    void serveHandOversUntilFreed() {
+        const auto deadline = std::chrono::steady_clock::now() + kSafetyNet;
+        while (freedSignal.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+               std::chrono::steady_clock::now() < deadline)
+            CheckSynchronize(10);
+    }
 
-    void start(const std::string& line, bool withHandlers) {
+    bool threadFreed() { return freedSignal.wait_for(kSafetyNet) == std::future_status::ready; }
+
+    WatchedThread& create(const std::string& line) {
         auto* thread = new WatchedThread(freed);
         thread->SetCommandLine(line);
+        return *thread;
+    }
+
+    void start(const std::string& line, bool withHandlers) {
+        WatchedThread& thread = create(line);
         if (withHandlers) {
-            thread->OnOutputChunk = recorder.chunkHandler();
-            thread->OnStartError = recorder.startErrorHandler();
+            thread.OnOutputChunk = recorder.chunkHandler();
+            thread.OnStartError = recorder.startErrorHandler();
+            thread.OnExitStatus = recorder.exitStatusHandler();
         }
-        thread->Start();
+        thread.Start();
     }
 };
 
@@ -200,6 +265,101 @@ TEST_F(RunnerThreadTest, HandsAStartErrorOverBeforeTheEndCall) {
     EXPECT_EQ(recorder.startErrors.size(), 1u);
     EXPECT_THAT(recorder.counts, ElementsAre(0));
     EXPECT_TRUE(threadFreed());
+}
+
+struct ExitStatusCase {
+    const char* name;
+    bool starts;
+    int32_t exitStatus;
+    friend std::ostream& operator<<(std::ostream& out, const ExitStatusCase& c) { return out << c.name; }
+};
+
+class RunnerThreadHandsOverTheExitStatus : public RunnerThreadTest,
+                                           public testing::WithParamInterface<ExitStatusCase> {};
+
+TEST_P(RunnerThreadHandsOverTheExitStatus, JustBeforeTheEndCall) {
+    const ExitStatusCase c = GetParam();
+    start(c.starts ? commandLine("write_bytes", {"10000", std::to_string(c.exitStatus)}) : "", true);
+
+    ASSERT_TRUE(serveHandOversUntilTheEnd());
+
+    EXPECT_THAT(recorder.exitStatuses, ElementsAre(c.exitStatus));
+    EXPECT_EQ(recorder.callsBeforeExitStatus, recorder.counts.size() - 1) << "not right before the end call";
+    EXPECT_EQ(recorder.endCalls(), 1);
+    EXPECT_THAT(recorder.threads, Each(std::this_thread::get_id()));
+    EXPECT_TRUE(threadFreed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunnerThreadHandsOverTheExitStatus,
+                         testing::Values(ExitStatusCase{"Success", true, 0}, ExitStatusCase{"Failure", true, 2},
+                                         ExitStatusCase{"NotStarted", false, TShellCommandRunner::kNotStarted}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A tool that leaves a background process behind, which holds the output pipe open for minutes.
+TEST_F(RunnerThreadTest, EndsOnceTheChildHasEndedThoughABackgroundProcessHoldsThePipe) {
+    start(commandLine("leave_background_child", {"300000", "3"}), true);
+
+    const bool ended = serveHandOversUntilTheEnd();
+    const size_t idEnd = recorder.text.find('\n');
+    ASSERT_NE(idEnd, std::string::npos);
+    killProcess(std::stol(recorder.text.substr(0, idEnd)));
+    serveHandOversUntilTheEnd(); // a run that waited for the background process ends now
+
+    EXPECT_TRUE(ended) << "the run waited for the background process";
+    EXPECT_TRUE(recorder.text.substr(idEnd + 1) == patternBytes(0, 300000)) << "output lost";
+    EXPECT_THAT(recorder.exitStatuses, ElementsAre(3));
+    EXPECT_EQ(recorder.endCalls(), 1);
+    EXPECT_TRUE(threadFreed());
+}
+
+TEST_F(RunnerThreadTest, ReportsAHandlersErrorOnceOnStandardErrorAndThenToItsHandler) {
+    WatchedThread& thread = create(commandLine("write_bytes", {"10000"}));
+    thread.OnOutputChunk = [this, record = recorder.chunkHandler()](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (count > 0)
+            throw std::runtime_error("handler failed");
+    };
+    std::vector<std::string> reported;
+    bool reportedAfterTheEnd = false;
+    thread.OnHandlerError = [&](const std::string& message) {
+        reported.push_back(message);
+        reportedAfterTheEnd = recorder.ended();
+    };
+    testing::internal::CaptureStderr();
+
+    thread.Start();
+    serveHandOversUntilFreed();
+
+    const std::string standardError = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(reported, ElementsAre("handler failed"));
+    EXPECT_TRUE(reportedAfterTheEnd);
+    EXPECT_EQ(recorder.endCalls(), 1);
+    EXPECT_THAT(standardError, testing::HasSubstr("handler failed"));
+    EXPECT_EQ(standardError.find("handler failed"), standardError.rfind("handler failed")) << "reported twice";
+    EXPECT_TRUE(threadFreed());
+}
+
+// A thread whose body fails; it frees itself, nobody waiting for it.
+class FailingThread : public TThread {
+public:
+    explicit FailingThread(std::promise<void>& freed) : freed_(freed) { FreeOnTerminate = true; }
+    ~FailingThread() override { freed_.set_value(); }
+
+protected:
+    void Execute() override { throw std::runtime_error("body failed"); }
+
+private:
+    std::promise<void>& freed_;
+};
+
+TEST(ThreadTest, ReportsTheErrorThatEndedItsBodyOnStandardError) {
+    std::promise<void> freed;
+    testing::internal::CaptureStderr();
+
+    (new FailingThread(freed))->Start();
+
+    ASSERT_EQ(freed.get_future().wait_for(kSafetyNet), std::future_status::ready);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("body failed"));
 }
 
 TEST_F(RunnerThreadTest, WithoutAHandlerRunsItsChildToTheEndSilently) {

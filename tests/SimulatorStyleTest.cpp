@@ -332,7 +332,8 @@ TEST_P(StyleFailureTest, AbsentChipFailsToConnectAfterConnecting) {
     const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;
     EXPECT_EQ(lines[lines.size() - 2].rfind("Connecting", 0), 0u);
-    EXPECT_EQ(lines.back(), "A fatal error occurred: failed to connect to ESP8266 on SIM0: no chip answers");
+    EXPECT_EQ(lines.back(),
+              "A fatal error occurred: Failed to connect to Espressif device: Timed out waiting for packet header");
 }
 
 TEST_P(StyleFailureTest, BusyPortFailsRightAfterTheOpeningLines) {

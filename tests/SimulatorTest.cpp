@@ -154,7 +154,7 @@ TEST_F(SimulatorTest, AbsentChipFailsToConnectWithinTheFirstLines) {
         const ToolResult result =
             SimulatorProcess({"--port", port, "read_mac"}, {environment("instant", "SIM1;SIM9")}).finish();
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_NE(result.output.find("A fatal error occurred: failed to connect"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("A fatal error occurred: Failed to connect"), std::string::npos) << result.output;
         EXPECT_LT(linesOf(result.output).size(), 7u) << result.output;
         EXPECT_FALSE(fs::exists(chips_ / (std::string("port-") + port))) << "a chip was made";
     }

@@ -1,12 +1,18 @@
+#include "app/Translation.h"
+#include "runner/ShellCommandRunner.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -133,21 +139,41 @@ TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     EXPECT_EQ(consoleState.outputLines.size(), 9);
 }
 
+// The catalogue of a language installed for the object's lifetime; none: the default texts.
+class InLanguage {
+public:
+    explicit InLanguage(const std::optional<QLocale>& language) {
+        if (language)
+            translation_.emplace(*language);
+    }
+
+private:
+    std::optional<Translation> translation_;
+};
+
 struct UnstartableTool {
     const char* name;
     QByteArray content;
     QFile::Permissions permissions;
+    std::optional<QLocale> language; // none: the default texts
+    const char* logLine;             // a pattern
+    QString status;
 };
 
-TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
+TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
     const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const QLocale french(QLocale::French, QLocale::France);
     const std::vector<UnstartableTool> tools = {
-        {"not executable", "MZ\x90", readWrite},
-        {"not a program", "MZ\x90", readWrite | QFile::ExeOwner},
+        {"not executable", "MZ\x90", readWrite, std::nullopt, "esptool\\.exe could not be started: .+", "STOPPED"},
+        {"not a program", "MZ\x90", readWrite | QFile::ExeOwner, std::nullopt, "esptool\\.exe could not be started: .+",
+         "STOPPED"},
+        {"not executable, in French", "MZ\x90", readWrite, french, "esptool\\.exe n'a pas pu être démarré : .+",
+         "ARRÊTÉ"},
     };
     TForm1& form = createShownForm();
     for (const UnstartableTool& tool : tools) {
         SCOPED_TRACE(tool.name);
+        const InLanguage inLanguage(tool.language);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
         consoleState.currentMode = "flash";
@@ -155,12 +181,90 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLine) {
         form.Exec(consoleState.toolName, {"--port", "COM1", "write_flash"});
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_THAT(form.memLog->toPlainText().toStdString(),
-                    testing::MatchesRegex("esptool\\.exe could not be started: [^\n]+"));
-        EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(form.prgAvance->value(), 100);
+        EXPECT_THAT(form.memLog->toPlainText().toStdString(), testing::MatchesRegex(tool.logLine));
+        EXPECT_EQ(statusText(form), tool.status);
+        EXPECT_EQ(form.prgAvance->value(), 0);
+        EXPECT_EQ(consoleState.exitStatus, TShellCommandRunner::kNotStarted);
         EXPECT_EQ(consoleState.outputText, "");
     }
+}
+
+// How a run that started ends, by the tool's exit status: a failure empties the bar and says so last.
+struct ExitStatusCase {
+    const char* name;
+    int32_t exitStatus;
+    std::optional<QLocale> language; // none: the default texts
+    int progress;
+    QString lastLogLines;
+    QString status;
+};
+
+TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
+    const QByteArray output = "Writing at 0x00004000... (45 %)\n";
+    const std::vector<ExitStatusCase> cases = {
+        {"success", 0, std::nullopt, 100, "(45 %)\n", "STOPPED"},
+        {"failure", 2, std::nullopt, 0, "(45 %)\nesptool.exe failed (exit status 2).", "STOPPED"},
+        {"failure in French", 2, QLocale(QLocale::French, QLocale::France), 0,
+         "(45 %)\nesptool.exe a échoué (code de sortie 2).", "ARRÊTÉ"},
+    };
+    installHelperAsTool("sleep_then_write");
+    TForm1& form = createShownForm();
+    for (const ExitStatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InLanguage inLanguage(c.language);
+        consoleState.currentMode = "flash";
+
+        form.Exec(consoleState.toolName, {"0", output, QByteArray::number(c.exitStatus)});
+        ASSERT_TRUE(waitForRunEnd());
+
+        EXPECT_EQ(consoleState.exitStatus, c.exitStatus);
+        EXPECT_EQ(form.prgAvance->value(), c.progress);
+        EXPECT_EQ(form.memLog->toPlainText().toStdString(),
+                  ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
+        EXPECT_EQ(statusText(form), c.status);
+        EXPECT_EQ(consoleState.outputText, output);
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    }
+}
+
+// Plain text, whatever terminal the application was started from; the rest of its environment passes on.
+TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
+    const ScopedEnvironmentVariable term("TERM", "xterm-256color");
+    const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
+    const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
+    installHelperAsTool("print_environment");
+    TForm1& form = createShownForm();
+    consoleState.currentMode = "erase";
+
+    form.Exec(consoleState.toolName, {});
+    ASSERT_TRUE(waitForRunEnd());
+
+    const QByteArrayList variables = consoleState.outputText.split('\n');
+    EXPECT_EQ(variables.count("TERM=dumb"), 1);
+    EXPECT_EQ(variables.count("NO_COLOR=1"), 1);
+    EXPECT_EQ(variables.count("FLASHDOCK_PASSED=kept"), 1);
+    EXPECT_FALSE(variables.contains("TERM=xterm-256color"));
+}
+
+// A tool that leaves a background process behind, which holds the output pipe open for minutes.
+TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOutput) {
+    installHelperAsTool("leave_background_child");
+    TForm1& form = createShownForm();
+    consoleState.currentMode = "erase";
+
+    form.Exec(consoleState.toolName, {"100000"});
+    const bool ended = waitForRunEnd();
+    const qsizetype idEnd = consoleState.outputText.indexOf('\n');
+    ASSERT_GE(idEnd, 0);
+    killProcess(consoleState.outputText.left(idEnd).toLong());
+    if (!ended) {
+        ASSERT_TRUE(waitForRunEnd());
+    }
+
+    EXPECT_TRUE(ended) << "the run waited for the background process";
+    EXPECT_EQ(statusText(form), "STOPPED");
+    EXPECT_EQ(form.prgAvance->value(), 100);
+    EXPECT_TRUE(consoleState.outputText.mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
 }
 
 struct ProgressByMode {
@@ -252,7 +356,6 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
     const std::vector<FlashSizeCase> cases = {
         {"4MB", 2, "Flash Size : 4MB"},
         {"16MB", -1, "Flash Size : 16MB"},
-        {"", -1, "Flash Size : MB"},
     };
     TForm1& form = createForm();
     for (const FlashSizeCase& c : cases) {
@@ -270,26 +373,56 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
     }
 }
 
-TEST_F(ToolRunTest, ShortDetectionOutputGivesAnEmptyValueAndEndsTheRun) {
-    TForm1& form = createForm();
-    form.setActionButtonsVisible(false);
-    consoleState.currentMode = "chipid";
-
-    chunkCall(form, "Connecting...\nA fatal error occurred: Failed to connect\n");
-    endCall(form);
-
-    EXPECT_EQ(form.lblChipid->text(), "Chip ID : ");
-    EXPECT_EQ(statusText(form), "STOPPED");
-    EXPECT_EQ(consoleState.currentMode, "");
-    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-}
-
 // A window whose detection chain is only counted.
 class ChainCountingForm : public TForm1 {
 public:
     int detectAllCalls = 0;
     void detectAll() override { ++detectAllCalls; }
 };
+
+// A detection step that failed, or found no value, leaves the label as it was and the log for the user to read,
+// and ends the chain with the buttons shown.
+struct FailedStepCase {
+    const char* name;
+    QByteArray output;
+    int32_t exitStatus;
+    QString lastLogLine;
+};
+
+TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
+    const std::vector<FailedStepCase> cases = {
+        {"the tool failed", "Connecting...\nA fatal error occurred: Failed to connect\n", 2,
+         "esptool.exe failed (exit status 2)."},
+        {"the tool failed after printing a value", "Chip ID: 0x00c0ffee\nA fatal error occurred: Timed out\n", 2,
+         "esptool.exe failed (exit status 2)."},
+        {"no value printed", "Connecting...\nChip is ESP8266\n", 0, "esptool.exe reported no value."},
+        {"nothing after the key", "Chip ID: \n", 0, "esptool.exe reported no value."},
+    };
+    for (const FailedStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chainForm = std::make_unique<ChainCountingForm>();
+        ChainCountingForm& form = *chainForm;
+        this->form = std::move(chainForm);
+        form.setChipCaption(form.lblChipid, "Chip ID : 0x00000001");
+        form.setActionButtonsVisible(false);
+        consoleState.detectActive = true;
+        consoleState.detectStep = 2;
+        consoleState.currentMode = "chipid";
+        consoleState.exitStatus = c.exitStatus;
+
+        chunkCall(form, c.output);
+        endCall(form);
+
+        EXPECT_EQ(form.lblChipid->text(), "Chip ID : 0x00000001");
+        EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(c.output) + c.lastLogLine);
+        EXPECT_EQ(form.prgAvance->value(), c.exitStatus == 0 ? 100 : 0);
+        EXPECT_EQ(statusText(form), "STOPPED");
+        EXPECT_EQ(consoleState.currentMode, "");
+        EXPECT_EQ(form.detectAllCalls, 0);
+        EXPECT_EQ(consoleState.detectStep, 2);
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    }
+}
 
 TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     auto chainForm = std::make_unique<ChainCountingForm>();
@@ -300,6 +433,7 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     consoleState.detectStep = 1;
     consoleState.currentMode = "flashsize";
 
+    chunkCall(form, "Detected flash size: 4MB\n");
     endCall(form);
 
     EXPECT_EQ(consoleState.detectStep, 2);

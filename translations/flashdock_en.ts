@@ -69,6 +69,22 @@
 Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolfailed">
+        <source>%1 failed (exit status %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.toolnotstarted">
+        <source>%1 could not be started: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.handlererror">
+        <source>Error while handling the tool&apos;s output: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.novalue">
+        <source>%1 reported no value.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -71,6 +71,22 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
 
 Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduser $USER %2), puis fermez la session et rouvrez-la.</translation>
     </message>
+    <message id="unit1.toolfailed">
+        <source>%1 failed (exit status %2).</source>
+        <translation>%1 a échoué (code de sortie %2).</translation>
+    </message>
+    <message id="unit1.toolnotstarted">
+        <source>%1 could not be started: %2</source>
+        <translation>%1 n&apos;a pas pu être démarré : %2</translation>
+    </message>
+    <message id="unit1.handlererror">
+        <source>Error while handling the tool&apos;s output: %1</source>
+        <translation>Erreur lors du traitement de la sortie de l&apos;outil : %1</translation>
+    </message>
+    <message id="unit1.novalue">
+        <source>%1 reported no value.</source>
+        <translation>%1 n&apos;a indiqué aucune valeur.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -1,5 +1,6 @@
 // Appends its arguments, joined by blanks, as one line to "runs.log" in its working folder, so a test sees
-// every run of a sequence in order; prints the same line, so the run has output.
+// every run of a sequence in order; prints the same line, so the run has output, then a value for each of the
+// three detection commands, as the flashing tool would.
 #include <cstdio>
 
 namespace {
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     writeArguments(log, argc, argv);
     writeArguments(stdout, argc, argv);
+    std::printf("MAC: 02:00:00:00:00:01\nDetected flash size: 4MB\nChip ID: 0x00000001\n");
     return std::fclose(log) == 0 ? 0 : 1;
 }

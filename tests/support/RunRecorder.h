@@ -17,6 +17,8 @@ struct Recorder {
     std::vector<int32_t> counts;
     std::vector<std::thread::id> threads;
     std::vector<std::string> startErrors;
+    std::vector<int32_t> exitStatuses;
+    size_t callsBeforeExitStatus = 0; // output calls made before the exit status came
 
     TOutputChunkEvent chunkHandler() {
         return [this](const char* chunk, int32_t count) {
@@ -27,6 +29,13 @@ struct Recorder {
     }
     TStartErrorEvent startErrorHandler() {
         return [this](const std::string& reason) { startErrors.push_back(reason); };
+    }
+    TExitStatusEvent exitStatusHandler() {
+        return [this](int32_t exitStatus) {
+            exitStatuses.push_back(exitStatus);
+            callsBeforeExitStatus = counts.size();
+            threads.push_back(std::this_thread::get_id());
+        };
     }
     int endCalls() const { return static_cast<int>(std::count(counts.begin(), counts.end(), 0)); }
     bool ended() const { return endCalls() > 0; }

@@ -3,6 +3,7 @@
 #include "platform/CommandLine.h"
 #include "platform/SystemText_win.h"
 #include "runner/ShellCommandRunner.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunRecorder.h"
 
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,27 @@ TEST(WindowsChildTest, StartsWithItsWindowHidden) {
     EXPECT_EQ(run.runner.Run(nullptr, true), 0);
 
     EXPECT_EQ(run.recorder.text, "hidden\n");
+}
+
+// Windows compares variable names without regard to case: an override replaces the variable whatever the
+// case of its name, and the child sees one variable, not two.
+TEST(WindowsChildTest, OverridesAVariableWhoseNameDiffersInCase) {
+    const ScopedEnvironmentVariable term("Term", "xterm-256color");
+    const ScopedEnvironmentVariable noColor("no_color", "0");
+    DirectRun run(joinCommandLine(helperProgram("print_environment"), {}));
+    run.runner.EnvironmentOverrides = {{"TERM", "dumb"}, {"NO_COLOR", "1"}};
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    std::vector<std::string> found;
+    std::istringstream lines(run.recorder.text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find('='));
+        if (_stricmp(name.c_str(), "TERM") == 0 || _stricmp(name.c_str(), "NO_COLOR") == 0)
+            found.push_back(line);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"NO_COLOR=1", "TERM=dumb"}));
 }
 
 // A folder of the test's own under the temporary folder, removed with everything in it afterwards.

@@ -279,7 +279,7 @@ void run(const Options& options) {
     out->connecting();
     if (isAbsent(port)) {
         pace.pause(kFailedConnectTime);
-        throw FatalError("failed to connect to ESP8266 on " + printable(port) + ": no chip answers");
+        throw FatalError("Failed to connect to Espressif device: Timed out waiting for packet header");
     }
     pace.pause(kConnectTime);
     SimulatedChip chip = SimulatedChip::open(portLock);
