@@ -55,14 +55,14 @@ def chips(tmp_path):
     return folder
 
 
-def program_environment(chips, language, real_speed):
+def program_environment(chips, language, speed):
     environment = dict(os.environ)
     for variable in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "ESPTOOL_SIM_SPEED"):
         environment.pop(variable, None)
     environment.update(LANG=language, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        FLASHDOCK_EXTRA_PORTS=PORT, ESPTOOL_SIM_DIR=str(chips))
-    if not real_speed:
-        environment["ESPTOOL_SIM_SPEED"] = "instant"
+    if speed != "real":
+        environment["ESPTOOL_SIM_SPEED"] = speed
     return environment
 
 
@@ -72,8 +72,9 @@ def start(request, workdir, chips, tmp_path):
     started = []
     log_file = tmp_path / "flashdock-output.txt"
 
-    def start_flashdock(folder=None, names=ENGLISH, language="C.UTF-8", real_speed=False):
-        environment = program_environment(chips, language, real_speed)
+    def start_flashdock(folder=None, names=ENGLISH, language="C.UTF-8", speed="instant"):
+        """speed: the simulated tool's, "real" as at the serial port's baud rate, or "instant", or a factor."""
+        environment = program_environment(chips, language, speed)
         app = Flashdock(PROGRAM, folder or workdir, environment, log_file, names)
         started.append(app)
         return app

@@ -1,11 +1,15 @@
 """Flash, Erase and Backup, from the checks of the user's choices to the finished run."""
 
+import re
+
 import pytest
 
 from conftest import PORT, SAMPLE_IMAGE, SAMPLE_IMAGE_SIZE, sample_image_bytes
 from driver import press_keys, wait_for
 
 ERASED = b"\xff"
+# One update of a read as release 2 prints it: the bytes read and the percentage.
+PROGRESS_LINE = re.compile(r"\d+ \(\d+ %\)")
 
 
 def assert_idle_and_untouched(window):
@@ -60,7 +64,7 @@ def test_missing_tool_is_reported_and_nothing_runs(start, workdir, button, answe
 
 
 def test_erase_runs_only_after_yes(start):
-    app = start(real_speed=True)
+    app = start(speed="real")
     window = app.main_window()
     window.choose_port(PORT)
 
@@ -112,7 +116,7 @@ def wait_for_backup(window):
 
 
 def test_flash_shows_progress_and_a_backup_reads_the_flashed_bytes_back(start, workdir, screenshot):
-    app = start(real_speed=True)
+    app = start(speed="real")
     window = app.main_window()
     choose(window, workdir, ("port", "image", "size"))
 
@@ -133,6 +137,26 @@ def test_flash_shows_progress_and_a_backup_reads_the_flashed_bytes_back(start, w
     assert len(backup) == 0x100000
     assert backup[:SAMPLE_IMAGE_SIZE] == sample_image_bytes()
     assert backup[SAMPLE_IMAGE_SIZE:] == ERASED * (len(backup) - SAMPLE_IMAGE_SIZE)
+
+
+def test_backup_shows_one_progress_line_counting_up(start, workdir, screenshot):
+    # 1 MB at 115200 baud takes about 90 s; forty times as fast, long enough to watch the line count up.
+    app = start(speed="40")
+    window = app.main_window()
+    choose(window, workdir, ("port", "size"))
+    start_backup_to_default_file(app, window)
+
+    wait_for("the backup to be midway", lambda: midway(window.progress()))
+    log = window.log().splitlines()
+    progress_lines = [line for line in log if PROGRESS_LINE.fullmatch(line)]
+    assert len(progress_lines) == 1 and log[-1] == progress_lines[0], log
+    screenshot(app, "backing-up")
+
+    wait_for_backup(window)
+    assert window.progress() == 100
+    log = window.log()
+    assert "1048576 (100 %)" in log.splitlines()
+    assert not any(character in log for character in "\b\r\x1b"), log
 
 
 def test_backup_over_an_existing_file_asks_first(start, workdir):

@@ -26,7 +26,7 @@ def detect(window):
 
 @pytest.fixture
 def detected(start, chips, screenshot):
-    app = start(real_speed=True)
+    app = start(speed="real")
     window = app.main_window()
     window.choose_port(PORT)
     detect(window)
