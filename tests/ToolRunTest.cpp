@@ -367,9 +367,9 @@ TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
     consoleState.currentMode = "backup";
 
     chunkCall(form, "Reading at 0x00000000... (5 %)\n");
-    const QByteArray chatter = QByteArray("Retrying...\n").repeated(4096 / 12);
-    for (qsizetype written = 0; written < 2 * (1 << 20); written += chatter.size())
-        chunkCall(form, chatter);
+    const QByteArray traceLine = QByteArray(4095, '.') + '\n';
+    for (qsizetype written = 0; written < 2 * (1 << 20); written += traceLine.size())
+        chunkCall(form, traceLine);
     chunkCall(form, "Reading at 0x00200000... (45 %)\n");
 
     EXPECT_EQ(form.prgAvance->value(), 45);
