@@ -314,4 +314,24 @@ TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeav
     EXPECT_THAT(scripted.informations, IsEmpty());
 }
 
+// The command leaves the size to the tool, which rejects the empty one: its words stay in the log and the run ends
+// as a failure.
+TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) {
+    writeFile("app.bin", "firmware");
+    TForm1& form = createShownForm();
+    pick(form.cbbPort, "SIM0");
+    form.cbbFirmware->setCurrentIndex(0);
+
+    form.btnStartClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    const QString log = form.memLog->toPlainText();
+    EXPECT_TRUE(log.contains("argument --flash_size: invalid choice: 'MB'")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_EQ(form.prgAvance->value(), 0);
+    EXPECT_EQ(form.lblStatut->text(), "STOPPED");
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    EXPECT_THAT(scripted.informations, IsEmpty());
+}
+
 } // namespace

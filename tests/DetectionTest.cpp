@@ -133,8 +133,7 @@ TEST_F(DetectionTest, DetectWithoutPortStopsAndTheNextRunResumesAtTheFollowingSt
     const QByteArrayList runs = recordedRuns();
     ASSERT_EQ(runs.size(), 3);
     EXPECT_TRUE(runs[0].contains("write_flash"));
-    EXPECT_EQ(runs[1], "--port COM3 --after no_reset flash_id");
-    EXPECT_EQ(runs[2], "--port COM3 --after no_reset chip_id");
+    EXPECT_EQ(runs.mid(1), kChainOnCom3.mid(1));
     EXPECT_EQ(startShown.shows, 1);
 }
 
@@ -187,7 +186,7 @@ TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_THAT(scripted.informations, ElementsAre(GetParam().message));
-    EXPECT_THAT(recordedRuns(), ElementsAre("--port COM3 --after no_reset read_mac"));
+    EXPECT_THAT(recordedRuns(), ElementsAre(kChainOnCom3.first()));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     EXPECT_EQ(consoleState.detectStep, 1);
 }

@@ -4,28 +4,21 @@
 
 #include <QFile>
 
-#include <filesystem>
-#include <set>
+#include <gmock/gmock.h>
 
 #include <sys/stat.h>
 
 namespace {
 
+using testing::UnorderedElementsAreArray;
+
+// A file system lists a folder in an order of its own, which the search keeps: ext4 by a hash seeded anew for
+// each file system, tmpfs by creation. So the search is compared without regard to order, and the box with the
+// list the search gave.
+
 void createFile(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-}
-
-// The named entries of `folder` as full paths, in the order a plain directory read gives them.
-QByteArrayList inDirectoryOrder(const QString& folder, const std::set<std::string>& names) {
-    QByteArrayList paths;
-    const QByteArray prefix = QFile::encodeName(folder) + '/';
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder.toStdString())) {
-        const std::string name = entry.path().filename().string();
-        if (names.count(name))
-            paths << prefix + QByteArray::fromStdString(name);
-    }
-    return paths;
 }
 
 QStringList asText(const QByteArrayList& paths) {
@@ -43,7 +36,7 @@ protected:
     QByteArray folderBytes() const { return QFile::encodeName(folder.path()); }
 };
 
-TEST_F(FirmwareSearchTest, ListsOnlyFilesNamedBinInAnyCaseInDirectoryOrder) {
+TEST_F(FirmwareSearchTest, ListsOnlyFilesNamedBinInAnyCase) {
     for (const char* name :
          {"a.bin", "B.BIN", "c.txt", ".x.bin", ".bin", "fw.bin.bak", "fw.binx", "\xc3\xa9t\xc3\xa9.bin"})
         createFile(folder.filePath(QString::fromUtf8(name)));
@@ -52,8 +45,10 @@ TEST_F(FirmwareSearchTest, ListsOnlyFilesNamedBinInAnyCaseInDirectoryOrder) {
     ASSERT_TRUE(QFile::link(folder.filePath("d.bin"), folder.filePath("link.bin")));
     ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("pipe.bin")).constData(), 0600), 0);
 
-    EXPECT_EQ(searchFirmware(folderBytes()),
-              inDirectoryOrder(folder.path(), {"a.bin", "B.BIN", ".x.bin", ".bin", "\xc3\xa9t\xc3\xa9.bin"}));
+    EXPECT_THAT(
+        searchFirmware(folderBytes()),
+        UnorderedElementsAreArray({folderBytes() + "/a.bin", folderBytes() + "/B.BIN", folderBytes() + "/.x.bin",
+                                   folderBytes() + "/.bin", folderBytes() + "/\xc3\xa9t\xc3\xa9.bin"}));
 }
 
 TEST_F(FirmwareSearchTest, JoinsWithOneSeparator) {
@@ -80,9 +75,11 @@ protected:
         EXPECT_EQ(box.currentText(), "Choose a firmware");
     }
 
+    static QByteArray inWorkingFolder(const QString& name) { return QFile::encodeName(workingFolder() + '/' + name); }
+
     static void expectBoxListsExactly(const QComboBox& box, const QByteArrayList& images) {
-        EXPECT_EQ(consoleState.firmwareList, images);
-        EXPECT_EQ(itemsOf(box), asText(images));
+        EXPECT_THAT(consoleState.firmwareList, UnorderedElementsAreArray(images));
+        EXPECT_EQ(itemsOf(box), asText(consoleState.firmwareList));
     }
 };
 
@@ -106,7 +103,7 @@ TEST_F(FirmwareBoxTest, StartingWithImagesPromptsWithoutSelection) {
     TForm1& form = createForm();
 
     EXPECT_TRUE(scripted.informations.isEmpty());
-    expectBoxListsExactly(*form.cbbFirmware, inDirectoryOrder(workingFolder(), {"a.bin", "b.BIN"}));
+    expectBoxListsExactly(*form.cbbFirmware, {inWorkingFolder("a.bin"), inWorkingFolder("b.BIN")});
     expectPromptWithoutSelection(*form.cbbFirmware);
 }
 
@@ -118,7 +115,7 @@ TEST_F(FirmwareBoxTest, RefreshDropsTheSelectionAndFindsNewImages) {
 
     form.btnBrowse->click();
 
-    expectBoxListsExactly(*form.cbbFirmware, inDirectoryOrder(workingFolder(), {"a.bin", "b.bin"}));
+    expectBoxListsExactly(*form.cbbFirmware, {inWorkingFolder("a.bin"), inWorkingFolder("b.bin")});
     expectPromptWithoutSelection(*form.cbbFirmware);
 }
 
@@ -132,7 +129,7 @@ TEST_F(FirmwareBoxTest, CancelledDialogRebuildsFromTheSameFolder) {
     ASSERT_EQ(scripted.directoryRequests.size(), 1u);
     EXPECT_EQ(scripted.directoryRequests[0], std::make_pair(workingFolder(), QString("Select a directory")));
     EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(workingFolder()));
-    expectBoxListsExactly(*form.cbbFirmware, inDirectoryOrder(workingFolder(), {"a.bin", "b.bin"}));
+    expectBoxListsExactly(*form.cbbFirmware, {inWorkingFolder("a.bin"), inWorkingFolder("b.bin")});
 }
 
 TEST_F(FirmwareBoxTest, ChosenFolderIsListedWhileTheWorkingFolderStays) {
@@ -174,7 +171,7 @@ TEST_F(FirmwareBoxTest, TypingNeverAddsItems) {
     typeInto(*form.cbbFirmware, "typed.bin");
 
     EXPECT_EQ(form.cbbFirmware->currentText(), "typed.bin");
-    expectBoxListsExactly(*form.cbbFirmware, inDirectoryOrder(workingFolder(), {"a.bin"}));
+    expectBoxListsExactly(*form.cbbFirmware, {inWorkingFolder("a.bin")});
 }
 
 } // namespace

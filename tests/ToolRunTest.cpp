@@ -4,14 +4,15 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
+#include "tests/support/Transcripts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 
 #include <gmock/gmock.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,37 +39,52 @@ protected:
     }
 };
 
-TEST_F(ToolRunTest, WithoutToolOnlyShowsTheMessage) {
-    const std::vector<std::function<void()>> notATool = {
-        [] {},
-        [] { QDir().mkdir("esptool.exe"); },
-        [] {
-            QDir().mkdir("sub");
-            installHelperAsTool("print_args", "sub/esptool.exe");
-        },
-        [] { installHelperAsTool("print_args", "esptool.exe.bak"); },
-    };
-    TForm1& form = createForm();
-    for (size_t i = 0; i < notATool.size(); ++i) {
-        SCOPED_TRACE(i);
-        notATool[i]();
-        scripted.informations.clear();
-        form.memLog->setPlainText("previous run");
-        form.prgAvance->setValue(42);
-        consoleState.currentMode = "erase";
-        consoleState.outputText = "previous output";
+// What the working folder holds instead of the tool: nothing, or something named like it that is not it.
+struct NoTool {
+    const char* name;
+    QString path; // empty: nothing there
+    bool folder;  // a folder at `path` instead of the program
+};
 
-        form.Exec(consoleState.toolName, {"--port", "COM1", "erase_flash"});
-
-        EXPECT_THAT(scripted.informations, ElementsAre("Esptool not available"));
-        EXPECT_EQ(form.memLog->toPlainText(), "previous run");
-        EXPECT_EQ(form.prgAvance->value(), 42);
-        EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(consoleState.currentMode, "erase");
-        EXPECT_EQ(consoleState.outputText, "previous output");
-        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    }
+void PrintTo(const NoTool& noTool, std::ostream* out) {
+    *out << noTool.name;
 }
+
+class NoToolTest : public ToolRunTest, public testing::WithParamInterface<NoTool> {};
+
+TEST_P(NoToolTest, OnlyShowsTheMessage) {
+    const NoTool& noTool = GetParam();
+    if (noTool.folder) {
+        ASSERT_TRUE(QDir().mkpath(noTool.path));
+    } else if (!noTool.path.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(noTool.path).path()));
+        installHelperAsTool("print_args", noTool.path);
+    }
+    TForm1& form = createForm();
+    scripted.informations.clear();
+    form.memLog->setPlainText("previous run");
+    form.prgAvance->setValue(42);
+    consoleState.currentMode = "erase";
+    consoleState.outputText = "previous output";
+
+    form.Exec(consoleState.toolName, {"--port", "COM1", "erase_flash"});
+
+    EXPECT_THAT(scripted.informations, ElementsAre("Esptool not available"));
+    EXPECT_TRUE(noRunStarted());
+    EXPECT_EQ(form.memLog->toPlainText(), "previous run");
+    EXPECT_EQ(form.prgAvance->value(), 42);
+    EXPECT_EQ(statusText(form), "STOPPED");
+    EXPECT_EQ(consoleState.currentMode, "erase");
+    EXPECT_EQ(consoleState.outputText, "previous output");
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NoToolTest,
+                         testing::Values(NoTool{"EmptyFolder", QString(), false},
+                                         NoTool{"FolderNamedLikeTheTool", QStringLiteral("esptool.exe"), true},
+                                         NoTool{"ToolInASubFolder", QStringLiteral("sub/esptool.exe"), false},
+                                         NoTool{"ToolNameWithAnotherEnding", QStringLiteral("esptool.exe.bak"), false}),
+                         testing::PrintToStringParamName());
 
 TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
     TForm1& form = createForm();
@@ -287,6 +303,76 @@ TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
         endCall(form);
         EXPECT_EQ(form.prgAvance->value(), 100);
     }
+}
+
+// The output cut into the pieces the tool writes one at a time: a progress report goes back to the start of its
+// line with CR, every other line ends with LF.
+std::vector<QByteArray> cutIntoWrites(const std::string& output) {
+    std::vector<QByteArray> writes{QByteArray()};
+    for (const char c : output) {
+        if (c == '\r' && !writes.back().isEmpty())
+            writes.emplace_back();
+        writes.back() += c;
+        if (c == '\n')
+            writes.emplace_back();
+    }
+    if (writes.back().isEmpty())
+        writes.pop_back();
+    return writes;
+}
+
+struct ReleaseFlash {
+    const char* name;
+    const char* release;
+    std::vector<int> bar; // every position the bar takes, in order
+};
+
+void PrintTo(const ReleaseFlash& flash, std::ostream* out) {
+    *out << flash.name;
+}
+
+const std::vector<int> kWholePercentReports = {5,  10, 15, 21, 26, 31, 36, 42, 47, 52,
+                                               57, 63, 68, 73, 78, 84, 89, 94, 100};
+
+class ReleaseFlashTest : public ToolRunTest, public testing::WithParamInterface<ReleaseFlash> {};
+
+TEST_P(ReleaseFlashTest, BarRisesReportByReportToOneHundred) {
+    TForm1& form = createForm();
+    consoleState.currentMode = "flash";
+    std::vector<int> bar;
+    QObject::connect(form.prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
+
+    for (const QByteArray& write : cutIntoWrites(transcript(std::string(GetParam().release) + "/write_flash.out")))
+        chunkCall(form, write);
+    endCall(form);
+
+    EXPECT_EQ(bar, GetParam().bar);
+    EXPECT_EQ(form.prgAvance->value(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Releases, ReleaseFlashTest,
+    testing::Values(ReleaseFlash{"esptool2x", "v2.1", kWholePercentReports},
+                    ReleaseFlash{"esptool3x", "v3.3.3", kWholePercentReports},
+                    ReleaseFlash{"esptool4x", "v4.12.0", kWholePercentReports},
+                    // 5.3%, 10.7%, ... rounded down; its first report, 0.0%, leaves the bar where the run put it.
+                    ReleaseFlash{"esptool5x",
+                                 "v5.3.1",
+                                 {5, 10, 16, 21, 26, 32, 37, 42, 48, 53, 58, 64, 69, 74, 80, 85, 90, 96, 100}}),
+    testing::PrintToStringParamName());
+
+// Only the start of a run's output is kept; the bar still follows the tool to the end.
+TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
+    TForm1& form = createForm();
+    consoleState.currentMode = "backup";
+
+    chunkCall(form, "Reading at 0x00000000... (5 %)\n");
+    const QByteArray traceLine = QByteArray(4095, '.') + '\n';
+    for (qsizetype written = 0; written < 2 * (1 << 20); written += traceLine.size())
+        chunkCall(form, traceLine);
+    chunkCall(form, "Reading at 0x00200000... (45 %)\n");
+
+    EXPECT_EQ(form.prgAvance->value(), 45);
 }
 
 TEST_F(ToolRunTest, EndCallAddsNoLineOfItsOwn) {

@@ -166,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StringDataCase{"MultiString", REG_MULTI_SZ, utf16(std::wstring(L"COM3\0\0", 6)), std::nullopt}),
     testing::PrintToStringParamName());
 
-// Its contents depend on the host, whose serial devices Wine maps into it: only the reading is checked.
-TEST(SerialDeviceMapTest, TheMachinesOwnMapCanBeRead) {
+// The machine's own map, under HKEY_LOCAL_MACHINE, opens for reading. What it holds depends on the host, whose
+// serial devices Wine maps into it; what the list makes of a map is checked on the fixture keys above.
+TEST(SerialDeviceMapTest, TheMachinesOwnMapOpensForReading) {
     const RegistryBackendOverride useSystem(systemRegistry());
     TRegistry registry;
 
     EXPECT_TRUE(registry.OpenKeyReadOnly(kSerialCommKey));
-    EXPECT_NO_THROW(listSerialPorts());
 }
 
 } // namespace
