@@ -94,12 +94,11 @@ median_of_fields='
         return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
     }
     function verdict(met) { return met ? "met" : "NOT met" }
+    function runs(key,    i, text) {
+        for (i = 1; i <= count[key]; i++) text = text (i > 1 ? " " : "") values[key, i]
+        return text
+    }
 '
-
-# The field KEY of lines of key=value pairs on standard input, one value a line.
-field() {
-    tr ' ' '\n' | sed -n "s/^$1=//p"
-}
 
 # The centre of a control of the main window, or the point X,Y from its left top, in window coordinates,
 # from its layout.
@@ -153,7 +152,12 @@ window=
 start_program() {
     (cd "$work" && exec env "$@" "$program") 2>>"$scratch/program.log" &
     program_pid=$!
-    window=$(xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1) || true
+    [ -n "$window" ] || {
+        echo "the program showed no window:" >&2
+        cat "$scratch/program.log" >&2
+        exit 1
+    }
 }
 
 end_program() {
@@ -212,9 +216,10 @@ figures_flood() {
         flood_run "$scratch/flood-marks-$i" "$bytes" "$scratch/flood"
         bare_pipe_run "$scratch/bare-marks-$i" "$bytes" "$scratch/bare"
     done
-    echo "  medians of $runs runs (each run: $(field total_ms <"$scratch/flood" | xargs) ms)"
     awk "$median_of_fields"'
     END {
+        printf "  medians of %d runs; per run: total %s ms; peak %s MB; ping p99 %s ms; stall %s ms\n", count["total_ms"],
+            runs("total_ms"), runs("peak_rss_mb"), runs("ping_p99_ms"), runs("stall_ms")
         total = median("total_ms"); bare = median("bare_ms"); rss = median("peak_rss_mb"); stall = median("stall_ms")
         p99 = median("ping_p99_ms"); lost = median("unanswered")
         printf "  total, tool start to STOPPED shown  %9.1f ms (%.1f x the bare pipe reader: %.1f ms)\n", total, total / bare, bare
@@ -245,7 +250,10 @@ figures_silent() {
         # The tool stays silent a second longer on either side of the measured time.
         start_program BENCH_TOOL_SILENT_MS=$(((seconds + 2) * 1000)) BENCH_TOOL_MARKS="$marks"
         press_flash
-        timeout 30 bash -c "until [ -e '$marks/started' ]; do sleep 0.01; done"
+        timeout 30 bash -c "until [ -e '$marks/started' ]; do sleep 0.01; done" || {
+            echo "the tool did not start" >&2
+            exit 1
+        }
         sleep 1
         local before after
         before=$(program_cpu)
