@@ -3,7 +3,6 @@
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "console/PortList.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
 
@@ -13,14 +12,12 @@
 int runApplication(int argc, char** argv) {
     // Laid out in device pixels: the windows are not rescaled for the screen's pixel density.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    const RegistryBackendOverride systemRegistryInUse(systemRegistry());
-    // Before the toolkit starts, so that the port enumeration runs beside its start-up.
-    const SerialPortsReadAhead startupPorts;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock.svg")));
     installUiHandOver();
+    const RegistryBackendOverride systemRegistryInUse(systemRegistry());
 
     TForm1 form1;
     TForm2 form2;

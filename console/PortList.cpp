@@ -6,9 +6,6 @@
 namespace {
 constexpr int kHighestProbedDevice = 20;
 
-// The read a SerialPortsReadAhead offers until it is taken.
-std::future<std::vector<std::string>>* offeredReadAhead = nullptr;
-
 bool anyProbedDeviceExists(const TRegistry& registry) {
     bool found = false;
     // Every name is probed; an earlier hit does not stop the others.
@@ -36,14 +33,4 @@ std::vector<std::string> listSerialPorts() {
         }
     }
     return ports;
-}
-
-SerialPortsReadAhead::SerialPortsReadAhead()
-    : ports_(std::async(std::launch::async, listSerialPorts)), offered_(offeredReadAhead, &ports_) {}
-
-std::vector<std::string> serialPortsForStartupFill() {
-    // A future gives its list once; a later fill reads afresh.
-    if (offeredReadAhead && offeredReadAhead->valid())
-        return offeredReadAhead->get();
-    return listSerialPorts();
 }

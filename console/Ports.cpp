@@ -20,8 +20,8 @@ void showNamesWhole(QComboBox& box) {
     list.setMinimumWidth(widest + margins);
 }
 
-void fillWithSerialPorts(QComboBox& box, const std::vector<std::string>& ports) {
-    for (const std::string& port : ports)
+void fillWithSerialPorts(QComboBox& box) {
+    for (const std::string& port : listSerialPorts())
         box.addItem(QString::fromLocal8Bit(port.data(), static_cast<qsizetype>(port.size())));
     // A box filled from empty selects its first item; no port is chosen until the user picks one.
     box.setCurrentIndex(-1);
@@ -33,10 +33,10 @@ void TForm1::fillPortBox() {
     clearItemsAndText(*cbbPort);
     // A drop-down list: ports are picked from the list, never typed.
     cbbPort->setEditable(false);
-    fillWithSerialPorts(*cbbPort, serialPortsForStartupFill());
+    fillWithSerialPorts(*cbbPort);
 }
 
 void TForm1::bntComRefreshClick() {
     clearItemsAndText(*cbbPort);
-    fillWithSerialPorts(*cbbPort, listSerialPorts());
+    fillWithSerialPorts(*cbbPort);
 }

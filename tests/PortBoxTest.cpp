@@ -1,4 +1,3 @@
-#include "console/PortList.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/ComboBoxes.h"
@@ -6,9 +5,6 @@
 #include "tests/support/SerialCommRegistry.h"
 
 #include <QAbstractItemView>
-
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -54,53 +50,6 @@ TEST_F(PortBoxTest, AcceptsNoTypedText) {
 
     EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM3"}));
     expectNoPortChosen(*form.cbbPort);
-}
-
-// In front of the test's keys: notes the thread that opens each key.
-class ThreadNotingRegistry : public RegistryBackend {
-public:
-    explicit ThreadNotingRegistry(RegistryBackend& keys) : keys_(keys) {}
-
-    std::unique_ptr<RegistryKey> openKey(RegistryRoot root, const std::string& path, uint32_t access) override {
-        openedBy.push_back(std::this_thread::get_id());
-        return keys_.openKey(root, path, access);
-    }
-
-    std::vector<std::thread::id> openedBy;
-
-private:
-    RegistryBackend& keys_;
-    RegistryBackendOverride inFront_{*this};
-};
-
-TEST_F(PortBoxTest, StartupFillShowsThePortsReadAheadOnAWorkerAndRefreshReadsAfresh) {
-    presentPorts({"COM3", "COM4"});
-    ThreadNotingRegistry noting(registry);
-    const SerialPortsReadAhead readAhead;
-    TForm1& form = createForm();
-
-    EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM3", "COM4"}));
-    expectNoPortChosen(*form.cbbPort);
-    ASSERT_EQ(noting.openedBy.size(), 1u);
-    EXPECT_NE(noting.openedBy[0], std::this_thread::get_id());
-
-    presentPorts({"COM7"});
-    form.bntComRefresh->click();
-
-    EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM7"}));
-    ASSERT_EQ(noting.openedBy.size(), 2u);
-    EXPECT_EQ(noting.openedBy[1], std::this_thread::get_id());
-}
-
-// A read nobody took goes with its owner; the next window reads for itself.
-TEST_F(PortBoxTest, StartupFillReadsItselfOnceAReadAheadIsGone) {
-    presentPorts({"COM3"});
-    { const SerialPortsReadAhead untaken; }
-    presentPorts({"COM5"});
-
-    TForm1& form = createForm();
-
-    EXPECT_EQ(itemsOf(*form.cbbPort), QStringList({"COM5"}));
 }
 
 struct RefreshCase {

@@ -104,15 +104,4 @@ TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
         EXPECT_EQ(device->rfind("/dev/", 0), 0u) << *device;
 }
 
-// Read on a worker before the window exists, the machine's ports are the same, in the same order.
-TEST(SystemRegistryTest, ReadAheadListsWhatTheUiThreadLists) {
-    const ScopedVariable extraPorts("FLASHDOCK_EXTRA_PORTS", "SIM1");
-    const RegistryBackendOverride useSystem(systemRegistry());
-    const SerialPortsReadAhead readAhead;
-
-    const Ports readOnTheWorker = serialPortsForStartupFill();
-
-    EXPECT_EQ(readOnTheWorker, listSerialPorts());
-}
-
 } // namespace
