@@ -21,7 +21,11 @@ if(WIN32)
 else()
     # Linux keeps the embedded resources itself; its registry backend needs Qt and lives in the app library.
     target_sources(flashdock_core PRIVATE platform/Module_posix.cpp platform/Process_posix.cpp
-        ${FLASHDOCK_PROGRAM_RESOURCES})
+        platform/SerialDevices_linux.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
+    # The serial devices come from udev, as Qt's own enumeration finds them.
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
+    target_link_libraries(flashdock_core PRIVATE PkgConfig::UDEV)
 endif()
 target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)

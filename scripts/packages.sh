@@ -27,7 +27,7 @@ ensure_packages() {
 
 # What building and running the program needs.
 BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev
-    qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins)
+    qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins libudev-dev)
 # What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format)
 # What the end-to-end suite needs, and bench/window-figures.sh too: a virtual display, a session bus with the
