@@ -6,7 +6,8 @@ source scripts/packages.sh
 source scripts/demo.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-BUILD_ONLY="flashdock esptool-sim" configure_and_build build
+# Only the program and the simulated tool, so no test library is needed.
+BUILD_ONLY="flashdock esptool-sim" configure_and_build build -DFLASHDOCK_TESTS=OFF -DFLASHDOCK_BENCHMARKS=OFF
 prepare_demo build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

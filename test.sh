@@ -14,12 +14,12 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 echo "== build"
-configure_and_build build
+configure_and_build build -DFLASHDOCK_TESTS=ON -DFLASHDOCK_BENCHMARKS=ON
 echo "== tests"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 echo "== build with sanitizers"
-configure_and_build build-sanitize -DFLASHDOCK_SANITIZE=ON -DFLASHDOCK_BENCHMARKS=OFF
+configure_and_build build-sanitize -DFLASHDOCK_SANITIZE=ON -DFLASHDOCK_TESTS=ON -DFLASHDOCK_BENCHMARKS=OFF
 echo "== tests with sanitizers (the end-to-end suite and the package ran above)"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/../tests/support/lsan.supp":print_suppressions=0 \

@@ -27,14 +27,14 @@ ensure_packages() {
 
 # What building and running the program needs; its captions are laid out for Debian's default font.
 BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev
-    qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core)
-# What the tests and benchmarks need on top.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang-format)
+    qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core libudev-dev)
+# What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format)
 # What building the Debian package and checking it need: dpkg-shlibdeps and file for its computed dependencies,
 # and the validators of menu entries and AppStream records.
 PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
-# What the end-to-end suite needs: a virtual display, a session bus with the accessibility bus, and the
-# tools that click, type, read the clipboard and take screenshots.
+# What the end-to-end suite needs, and bench/window-figures.sh too: a virtual display, a session bus with the
+# accessibility bus, and the tools that click, type, read the clipboard and take screenshots.
 E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool)
 
 # Builds everything, or only the targets named in BUILD_ONLY.

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 #include "platform/SerialDeviceMap.h"
+#include "platform/SerialDevices.h"
 
 #include <QFile>
 #include <QSerialPortInfo>
@@ -12,6 +13,9 @@ namespace {
 constexpr const char* kExtraPortsVariable = "FLASHDOCK_EXTRA_PORTS";
 
 std::vector<std::string> serialDevicePaths() {
+    // The same list as Qt's, at a fraction of its cost where udev knows the tty devices.
+    if (std::optional<std::vector<std::string>> devices = udevSerialDevices())
+        return *std::move(devices);
     std::vector<std::string> paths;
     for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
         paths.push_back(QFile::encodeName(port.systemLocation()).toStdString());

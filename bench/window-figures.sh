@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# Figures of the real program on a virtual display of its own, each the median of several runs:
+#
+#   start   cold start, from the exec to the main window mapped, beside a minimal Qt window (a main window
+#           with one label, bench/minimal_window.cpp) built the same way; the two alternate, run by run.
+#   flood   100 MB of tool output through the window: a Flash run of a stand-in tool (bench/bench_tool.cpp)
+#           that prints write_flash progress lines as fast as the pipe takes them. Total time, peak memory,
+#           how late the window answers a ping during the run, and the stall from the tool's end to STOPPED
+#           shown; beside it, the same tool into a bare pipe reader.
+#   silent  the program's CPU use while a tool that prints nothing runs, in % of one core.
+#
+#   bench/window-figures.sh [start|flood|silent|all] [BUILD_FOLDER]      (default: all, build)
+#
+# Runs: FIGURES_START_RUNS (20), FIGURES_FLOOD_RUNS (3), FIGURES_SILENT_RUNS (3); FIGURES_FLOOD_MB (100),
+# FIGURES_SILENT_SECONDS (10). Needs the packages of scripts/packages.sh and the build's bench/ programs.
+set -euo pipefail
+
+what=${1:-all}
+case $what in start | flood | silent | all) ;; *)
+    echo "usage: $0 [start|flood|silent|all] [BUILD_FOLDER]" >&2
+    exit 2
+    ;;
+esac
+source_root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${2:-$source_root/build}")
+program=$build/flashdock
+probe=$build/bench/window_probe
+for needed in "$program" "$probe" "$build/bench/minimal_window" "$build/bench/bench_tool"; do
+    [ -x "$needed" ] || {
+        echo "missing $needed: build the project first (cmake --build $build)" >&2
+        exit 1
+    }
+done
+
+# A session bus of our own, as on a desktop: without one each program would start a bus of its own.
+if [ -z "${FIGURES_INSIDE:-}" ]; then
+    export FIGURES_INSIDE=1
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
+fi
+
+started=()
+program_pid=
+stop_started() { # last started, first stopped
+    local i
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null || true
+        wait "${started[i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+scratch=$(mktemp -d)
+trap stop_started EXIT
+
+# Xvfb picks a free display number itself and writes it once it accepts connections.
+mkfifo "$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+started+=($!)
+read -r -t 60 display <"$scratch/display" || true
+if [ -z "${display:-}" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch/runtime LANG=C.UTF-8 LC_ALL=
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+# One port beyond the machine's own, so there is always one to choose.
+export FLASHDOCK_EXTRA_PORTS=BENCH0
+
+# The program's working folder: the stand-in tool as esptool.exe, and an image, so that no message about an
+# empty firmware folder comes before the window.
+work=$scratch/work
+mkdir "$work"
+cp "$build/bench/bench_tool" "$work/esptool.exe"
+head -c 65536 /dev/zero >"$work/image.bin"
+
+median() { # of the numbers on standard input
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# The start of an awk program over lines of key=value pairs: median(KEY) of all the values of KEY, and the
+# verdict on a goal.
+# shellcheck disable=SC2016 # awk's own variables
+median_of_fields='
+    { for (i = 1; i <= NF; i++) if (split($i, pair, "=") == 2) values[pair[1], ++count[pair[1]]] = pair[2] + 0 }
+    function median(key,    n, i, j, v, sorted) {
+        n = count[key]
+        for (i = 1; i <= n; i++) {
+            v = values[key, i]
+            for (j = i - 1; j >= 1 && sorted[j] > v; j--) sorted[j + 1] = sorted[j]
+            sorted[j + 1] = v
+        }
+        return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+    }
+    function verdict(met) { return met ? "met" : "NOT met" }
+    function runs(key,    i, text) {
+        for (i = 1; i <= count[key]; i++) text = text (i > 1 ? " " : "") values[key, i]
+        return text
+    }
+'
+
+# The centre of a control of the main window, or the point X,Y from its left top, in window coordinates,
+# from its layout.
+widget_point() { # name [x y]
+    /usr/bin/python3 - "$source_root/app/Unit1.ui" "$@" <<'EOF'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+layout, name = sys.argv[1], sys.argv[2]
+widget = ElementTree.parse(layout).find(f".//widget[@name='{name}']")
+rect = widget.find("property[@name='geometry']/rect")
+x, y, width, height = (int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+dx, dy = (int(v) for v in sys.argv[3:5]) if len(sys.argv) > 3 else (width // 2, height // 2)
+print(x + dx, y + dy)
+EOF
+}
+
+# ---- start ----
+
+figures_start() {
+    local runs=${FIGURES_START_RUNS:-20} i
+    echo "== cold start, exec to main window mapped: $runs alternating runs each (after one warm-up each)"
+    (cd "$work" && "$probe" start "$program" && "$probe" start "$build/bench/minimal_window") >/dev/null
+    : >"$scratch/start-flashdock"
+    : >"$scratch/start-minimal"
+    for ((i = 0; i < runs; i++)); do
+        # Either one first in turn, so neither always meets the machine as the other left it.
+        if ((i % 2 == 0)); then
+            (cd "$work" && "$probe" start "$program") >>"$scratch/start-flashdock"
+            (cd "$work" && "$probe" start "$build/bench/minimal_window") >>"$scratch/start-minimal"
+        else
+            (cd "$work" && "$probe" start "$build/bench/minimal_window") >>"$scratch/start-minimal"
+            (cd "$work" && "$probe" start "$program") >>"$scratch/start-flashdock"
+        fi
+    done
+    local flashdock minimal
+    flashdock=$(median <"$scratch/start-flashdock")
+    minimal=$(median <"$scratch/start-minimal")
+    printf '  flashdock       median %7.1f ms   (runs: %s)\n' "$flashdock" "$(sort -g "$scratch/start-flashdock" | xargs)"
+    printf '  minimal window  median %7.1f ms   (runs: %s)\n' "$minimal" "$(sort -g "$scratch/start-minimal" | xargs)"
+    awk -v a="$flashdock" -v b="$minimal" \
+        'BEGIN { r = a / b; printf "  ratio %.2f (goal at most 1.15): %s\n", r, r <= 1.15 ? "met" : "NOT met" }'
+}
+
+# ---- a Flash run in the real window ----
+
+window=
+
+# Starts the program in the working folder, with the tool settings given as NAME=VALUE arguments, and waits
+# for its main window.
+start_program() {
+    (cd "$work" && exec env "$@" "$program") 2>>"$scratch/program.log" &
+    program_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1) || true
+    [ -n "$window" ] || {
+        echo "the program showed no window:" >&2
+        cat "$scratch/program.log" >&2
+        exit 1
+    }
+}
+
+end_program() {
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+}
+
+# As a user does it: a port and the image chosen with the mouse wheel over their boxes, then Flash.
+press_flash() {
+    # shellcheck disable=SC2046 # the point is two words
+    xdotool mousemove --window "$window" $(widget_point cbbPort) click 5
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window" $(widget_point cbbFirmware) click 5
+    # shellcheck disable=SC2046
+    xdotool mousemove --window "$window" $(widget_point btnStart) click 1
+}
+
+# One flood run; appends its figures, and the program's peak resident memory, to FILE.
+flood_run() { # marks folder, bytes, file
+    local marks=$1 bytes=$2 file=$3 figures
+    mkdir "$marks"
+    start_program BENCH_TOOL_BYTES="$bytes" BENCH_TOOL_MARKS="$marks"
+    # Left of the caption, on the status strip's colour.
+    local status_point
+    status_point=$(widget_point lblStatut 8 18)
+    # shellcheck disable=SC2086 # the point is two words
+    coproc PROBE { "$probe" run "$window" "$marks" $status_point; }
+    local probe_pid=${PROBE_PID:?}
+    started+=("$probe_pid")
+    read -r _ <&"${PROBE[0]}" # ready
+    press_flash
+    read -r figures <&"${PROBE[0]}"
+    wait "$probe_pid"
+    unset "started[-1]"
+    echo "$figures peak_rss_mb=$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$program_pid/status")" >>"$file"
+    end_program
+}
+
+# The same output into a reader that only empties the pipe, 4096 bytes at a time as the program reads it.
+bare_pipe_run() { # marks folder, bytes, file
+    local marks=$1 bytes=$2 file=$3
+    mkdir "$marks"
+    BENCH_TOOL_BYTES=$bytes BENCH_TOOL_MARKS=$marks "$work/esptool.exe" | dd bs=4096 of=/dev/null status=none
+    awk 'NR == 1 { start = $1 } NR == 2 { printf "bare_ms=%.1f\n", ($1 - start) / 1e6 }' \
+        "$marks/started" "$marks/exited" >>"$file"
+}
+
+figures_flood() {
+    local runs=${FIGURES_FLOOD_RUNS:-3} megabytes=${FIGURES_FLOOD_MB:-100} i
+    local bytes=$((megabytes * 1000 * 1000))
+    echo "== $megabytes MB of write_flash progress lines through the window: $runs runs, alternating with the bare pipe"
+    : >"$scratch/flood"
+    : >"$scratch/bare"
+    for ((i = 0; i < runs; i++)); do
+        flood_run "$scratch/flood-marks-$i" "$bytes" "$scratch/flood"
+        bare_pipe_run "$scratch/bare-marks-$i" "$bytes" "$scratch/bare"
+    done
+    awk "$median_of_fields"'
+    END {
+        printf "  medians of %d runs; per run: total %s ms; peak %s MB; ping p99 %s ms; stall %s ms\n", count["total_ms"],
+            runs("total_ms"), runs("peak_rss_mb"), runs("ping_p99_ms"), runs("stall_ms")
+        total = median("total_ms"); bare = median("bare_ms"); rss = median("peak_rss_mb"); stall = median("stall_ms")
+        p99 = median("ping_p99_ms"); lost = median("unanswered")
+        printf "  total, tool start to STOPPED shown  %9.1f ms (%.1f x the bare pipe reader: %.1f ms)\n", total, total / bare, bare
+        printf "  the tool itself, start to end       %9.1f ms\n", median("tool_ms")
+        printf "  peak resident memory                %9.1f MB (goal at most 200): %s\n", rss, verdict(rss <= 200)
+        printf "  window answers a ping, p50 / p99    %6.1f / %.1f ms, longest %.1f ms, %d unanswered (goal p99 at most 100): %s\n",
+            median("ping_p50_ms"), p99, median("ping_max_ms"), lost, verdict(p99 <= 100 && lost == 0)
+        printf "  stall, tool end to STOPPED shown    %9.1f ms (goal at most 100): %s\n", stall, verdict(stall <= 100)
+    }' "$scratch/flood" "$scratch/bare"
+}
+
+# ---- silent ----
+
+# The CPU time of all the program's threads so far, in nanoseconds, with the list of threads counted.
+program_cpu() {
+    local threads
+    threads=$(find "/proc/$program_pid/task" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | xargs)
+    echo "$(cd "/proc/$program_pid/task" && cat ./*/schedstat | awk '{ sum += $1 } END { print sum }') $threads"
+}
+
+figures_silent() {
+    local runs=${FIGURES_SILENT_RUNS:-3} seconds=${FIGURES_SILENT_SECONDS:-10} i
+    echo "== CPU of the program while a silent tool runs: $runs runs, $seconds s measured in each"
+    : >"$scratch/silent"
+    for ((i = 0; i < runs; i++)); do
+        local marks=$scratch/silent-marks-$i
+        mkdir "$marks"
+        # The tool stays silent a second longer on either side of the measured time.
+        start_program BENCH_TOOL_SILENT_MS=$(((seconds + 2) * 1000)) BENCH_TOOL_MARKS="$marks"
+        press_flash
+        timeout 30 bash -c "until [ -e '$marks/started' ]; do sleep 0.01; done" || {
+            echo "the tool did not start" >&2
+            exit 1
+        }
+        sleep 1
+        local before after
+        before=$(program_cpu)
+        sleep "$seconds"
+        after=$(program_cpu)
+        if [ -e "$marks/exited" ]; then
+            echo "the tool ended before the measurement did" >&2
+            exit 1
+        fi
+        # A thread that came or went would take its time with it.
+        if [ "${before#* }" != "${after#* }" ]; then
+            echo "the program's threads changed while measured" >&2
+            exit 1
+        fi
+        awk -v a="${before%% *}" -v b="${after%% *}" -v s="$seconds" 'BEGIN { printf "%.3f\n", (b - a) / (s * 1e7) }' \
+            >>"$scratch/silent"
+        end_program
+    done
+    local cpu
+    cpu=$(median <"$scratch/silent")
+    awk -v c="$cpu" -v runs="$(xargs <"$scratch/silent")" \
+        'BEGIN { printf "  median %.3f %% of one core (runs: %s) (goal under 1 %%): %s\n", c, runs, c < 1 ? "met" : "NOT met" }'
+}
+
+if [ "$what" = all ]; then
+    figures_start
+    figures_flood
+    figures_silent
+else
+    "figures_$what"
+fi

@@ -1,0 +1,71 @@
+#include "platform/SerialDevices.h"
+
+#include <QFile>
+#include <QSerialPortInfo>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TtyEntryCase {
+    const char* name;
+    std::string entry;
+    std::string linkTarget;
+    bool mayBePort;
+};
+
+void PrintTo(const TtyEntryCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+class TtyEntryTest : public testing::TestWithParam<TtyEntryCase> {};
+
+TEST_P(TtyEntryTest, OnlyVirtualConsolesAreRuledOutBeforeUdevIsAsked) {
+    EXPECT_EQ(ttyMayBeSerialPort(GetParam().entry, GetParam().linkTarget), GetParam().mayBePort);
+}
+
+const std::string kVirtualTty = "../../devices/virtual/tty/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TtyEntryTest,
+    testing::Values(
+        TtyEntryCase{"VirtualConsole", "tty5", kVirtualTty + "tty5", false},
+        TtyEntryCase{"Console", "console", kVirtualTty + "console", false},
+        TtyEntryCase{"UartOnAPnpDevice", "ttyS0", "../../devices/pnp0/00:04/00:04:0/00:04:0.0/tty/ttyS0", true},
+        TtyEntryCase{"PlatformUart", "ttyS1", "../../devices/platform/serial8250/tty/ttyS1", true},
+        TtyEntryCase{"UsbAdapter", "ttyUSB0",
+                     "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0", true},
+        // Under the virtual devices, but held by a parent device of its own.
+        TtyEntryCase{"VirtualDeviceWithParent", "ttyV0", "../../devices/virtual/misc/bridge/tty/ttyV0", true},
+        TtyEntryCase{"LinkUnreadable", "ttyX", "", true},
+        TtyEntryCase{"FirstBluetoothPort", "rfcomm0", kVirtualTty + "rfcomm0", true},
+        TtyEntryCase{"LastBluetoothPort", "rfcomm255", kVirtualTty + "rfcomm255", true},
+        TtyEntryCase{"BluetoothNumberWithZeros", "rfcomm007", kVirtualTty + "rfcomm007", true},
+        TtyEntryCase{"BluetoothNumberTooHigh", "rfcomm256", kVirtualTty + "rfcomm256", false},
+        TtyEntryCase{"BluetoothWithoutNumber", "rfcomm", kVirtualTty + "rfcomm", false},
+        TtyEntryCase{"BluetoothWithLetters", "rfcomm1a", kVirtualTty + "rfcomm1a", false},
+        TtyEntryCase{"NullModem", "tnt0", kVirtualTty + "tnt0", true},
+        TtyEntryCase{"UsbGadget", "ttyGS0", kVirtualTty + "ttyGS0", true}),
+    testing::PrintToStringParamName());
+
+std::vector<std::string> qtSerialDevices() {
+    std::vector<std::string> devices;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        devices.push_back(QFile::encodeName(port.systemLocation()).toStdString());
+    return devices;
+}
+
+// This machine's own devices: the list that udev gives for the few entries asked about is Qt's, which asks
+// about them all.
+TEST(UdevSerialDevicesTest, ListsWhatQtsEnumerationLists) {
+    const std::optional<std::vector<std::string>> devices = udevSerialDevices();
+    if (!devices)
+        GTEST_SKIP() << "no tty devices in sysfs here: the program asks Qt";
+
+    EXPECT_EQ(*devices, qtSerialDevices());
+}
+
+} // namespace
