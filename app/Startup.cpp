@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -37,13 +38,15 @@ int runApplication(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock.svg")));
     installUiHandOver();
     const RegistryBackendOverride systemRegistryInUse(systemRegistry());
 
     TForm1 form1;
     TForm2 form2;
     form1.show();
+    // A picture Qt reads without a plug-in, as no SVG reader comes with Qt's base packages. Set once the window
+    // is up: reading it would hold the window back by a millisecond, and the desktop takes the icon at any time.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock-64.png"))); });
     const int exitCode = QApplication::exec();
 
     // A run may still be active: its worker must never reach the windows destroyed below.

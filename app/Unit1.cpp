@@ -6,7 +6,6 @@
 #include "app/FormCreation.h"
 #include "app/ResourceStrings.h"
 #include "platform/qt/Clicks.h"
-#include "platform/qt/ComboItems.h"
 #include "platform/qt/Platform.h"
 
 #include <QPalette>
@@ -14,7 +13,6 @@
 namespace {
 const QColor kStoppedColour(255, 0, 0);
 const QColor kRunningColour(0, 128, 0);
-constexpr int kComboItemHeight = 25;
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -25,8 +23,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    for (QComboBox* box : {cbbFirmware, cbbPort, cbbFlashMode, cbbFlashSize, cbbFrequency})
-        setItemHeight(*box, kComboItemHeight);
     connectHandlers();
     runCreationHandler([this] { FormCreate(); });
 }

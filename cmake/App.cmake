@@ -22,7 +22,7 @@ add_library(flashdock_app STATIC
     console/ToolOutput.cpp
     console/ToolRun.cpp
     platform/qt/Clicks.cpp
-    platform/qt/ComboItems.cpp
+    platform/qt/ComboBox.cpp
     platform/qt/Dialogs.cpp
     platform/qt/Platform.cpp
     platform/qt/QtPlatform.cpp

@@ -67,13 +67,16 @@ TEST_F(MainWindowTest, FrameIsFixedWithoutMaximise) {
     EXPECT_EQ(form.lblStatut->geometry(), QRect(0, 760, 728, 37));
 }
 
+// As the list opens, whichever the style.
 TEST_F(MainWindowTest, EveryOptionListHasItemsTwentyFivePixelsHigh) {
     TForm1& form = createForm();
     for (QComboBox* box : {form.cbbFirmware, form.cbbPort, form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
         SCOPED_TRACE(box->objectName().toStdString());
         if (box->count() == 0)
             box->addItem("item");
+        box->showPopup();
         EXPECT_EQ(box->view()->sizeHintForRow(0), 25);
+        box->hidePopup();
     }
 }
 

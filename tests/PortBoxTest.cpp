@@ -27,9 +27,11 @@ TEST_F(PortBoxTest, StartsWithThePortsListedAndNoneChosen) {
 TEST_F(PortBoxTest, ListShowsLongPortNamesWhole) {
     presentPorts({"/dev/ttyUSB0", "rfc2217://192.168.1.20:4000"});
     TForm1& form = createForm();
+    form.cbbPort->showPopup();
 
     const QAbstractItemView& list = *form.cbbPort->view();
     EXPECT_GE(list.minimumWidth(), list.fontMetrics().horizontalAdvance("rfc2217://192.168.1.20:4000"));
+    form.cbbPort->hidePopup();
 }
 
 TEST_F(PortBoxTest, MissingKeyLeavesTheBoxEmptyWithoutAMessage) {
