@@ -38,31 +38,16 @@ if [ -z "${FIGURES_INSIDE:-}" ]; then
     exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
 fi
 
-started=()
+source "$source_root/scripts/virtual-display.sh"
 program_pid=
-stop_started() { # last started, first stopped
-    local i
+# The program under measurement first, then what virtual-display.sh started.
+stop_all() {
     [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null || true
-        wait "${started[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
+    stop_started
 }
-scratch=$(mktemp -d)
-trap stop_started EXIT
-
-# Xvfb picks a free display number itself and writes it once it accepts connections.
-mkfifo "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-started+=($!)
-read -r -t 60 display <"$scratch/display" || true
-if [ -z "${display:-}" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch/runtime LANG=C.UTF-8 LC_ALL=
+trap stop_all EXIT
+start_virtual_display
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch/runtime LANG=C.UTF-8 LC_ALL=
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 # One port beyond the machine's own, so there is always one to choose.

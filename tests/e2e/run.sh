@@ -19,30 +19,8 @@ if [ -z "${FLASHDOCK_E2E_INSIDE:-}" ]; then
     exec dbus-run-session -- "$0" "$@"
 fi
 
-started=()
-stop_started() { # last started, first stopped
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        kill "${started[i]}" 2>/dev/null || true
-        wait "${started[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
-scratch=$(mktemp -d)
-trap stop_started EXIT
-
-# A display of our own. Xvfb picks a free number itself, so suites running side by side never share one,
-# and writes it once it accepts connections.
-mkfifo "$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-started+=($!)
-read -r -t 60 display <"$scratch/display" || true
-if [ -z "${display:-}" ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$scratch/xvfb.log" >&2
-    exit 1
-fi
-export DISPLAY=":$display"
+source "$here/../../scripts/virtual-display.sh"
+start_virtual_display
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 started+=($!)
