@@ -74,7 +74,6 @@ public:
     Display& operator=(const Display&) = delete;
 
     xcb_connection_t* connection() const { return connection_; }
-    xcb_window_t root() const { return root_; }
     int fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
 
     // Every top-level window's map, and the answers to pings, which the program sends to the root window.

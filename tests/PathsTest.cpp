@@ -27,7 +27,14 @@ TEST(PathsTest, EverySlashIsWrittenAsTheSeparator) {
         EXPECT_EQ(withSeparator(c.path, c.separator), c.written) << c.path;
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The folder dialog writes '/', the system '\'.
+TEST(PathsTest, FoldersFromTheDialogGetBackslashes) {
+    EXPECT_EQ(toNativeSeparators("C:/fw"), "C:\\fw");
+    EXPECT_EQ(toNativeSeparators("C:/Users/me/firmware files/"), "C:\\Users\\me\\firmware files\\");
+    EXPECT_EQ(toNativeSeparators("C:\\fw"), "C:\\fw");
+}
+#else
 TEST(PathsTest, PosixPathsKeepTheirSlashes) {
     EXPECT_EQ(toNativeSeparators("/home/me/fw/"), "/home/me/fw/");
 }

@@ -1,6 +1,7 @@
 #include "console/PortList.h"
 #include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/PortListCases.h"
 #include "tests/support/SerialCommRegistry.h"
 
@@ -69,31 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtraPortsCase{"KeepsBlanksInsideAnEntry", "my port", {"my port"}}),
     testing::PrintToStringParamName());
 
-// Sets an environment variable for one test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() {
-        if (wasSet_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    bool wasSet_;
-    QByteArray previous_;
-};
-
 // The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
 TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
-    const ScopedVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
+    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
     const RegistryBackendOverride useSystem(systemRegistry());
 
     const Ports ports = listSerialPorts();

@@ -1,3 +1,4 @@
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
@@ -12,18 +13,14 @@ namespace {
 // The whole window against the simulated tool printing the output of each esptool release Flashdock reads.
 class ReleaseShapesTest : public RunFixture, public testing::WithParamInterface<const char*> {
 protected:
+    const ScopedEnvironmentVariable style_{"ESPTOOL_SIM_STYLE", GetParam()};
+
     void SetUp() override {
         RunFixture::SetUp();
         presentPorts({"SIM0"});
         installSimulatedTool();
-        qputenv("ESPTOOL_SIM_STYLE", GetParam());
         TForm1& shown = createShownForm();
         pick(shown.cbbPort, "SIM0");
-    }
-
-    void TearDown() override {
-        qunsetenv("ESPTOOL_SIM_STYLE");
-        RunFixture::TearDown();
     }
 };
 
@@ -44,8 +41,9 @@ TEST_P(ReleaseShapesTest, FlashMovesTheBarUpToOneHundredAndBackupReadsTheImageBa
     form->btnBrowseClick();
     form->cbbFirmware->setCurrentIndex(0);
     pick(form->cbbFlashSize, "4");
-    // Fast enough for a test, slow enough that the updates come one by one, as from a board.
-    qputenv("ESPTOOL_SIM_SPEED", "200");
+    // Fast enough for a test, slow enough that the updates come one by one, as from a board, even on a busy
+    // machine or in a sanitizer build.
+    qputenv("ESPTOOL_SIM_SPEED", "50");
     std::vector<int> bar;
     QObject::connect(form->prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
 

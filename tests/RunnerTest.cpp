@@ -8,10 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <future>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,18 +109,6 @@ TEST(RunnerTest, CanRunAgainFromAFreshCount) {
 
     EXPECT_EQ(run.runner.BytesRead, 7);
     EXPECT_EQ(run.recorder.endCalls(), 2);
-}
-
-// The variables of the child's environment that a case looks at, as "NAME=value" lines in name order.
-std::vector<std::string> variablesNamed(const std::string& environment, const std::vector<std::string>& names) {
-    std::vector<std::string> found;
-    std::istringstream lines(environment);
-    for (std::string line; std::getline(lines, line);) {
-        if (std::find(names.begin(), names.end(), line.substr(0, line.find('='))) != names.end())
-            found.push_back(line);
-    }
-    std::sort(found.begin(), found.end());
-    return found;
 }
 
 struct EnvironmentCase {

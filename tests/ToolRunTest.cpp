@@ -255,11 +255,8 @@ TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
     form.Exec(consoleState.toolName, {});
     ASSERT_TRUE(waitForRunEnd());
 
-    const QByteArrayList variables = consoleState.outputText.split('\n');
-    EXPECT_EQ(variables.count("TERM=dumb"), 1);
-    EXPECT_EQ(variables.count("NO_COLOR=1"), 1);
-    EXPECT_EQ(variables.count("FLASHDOCK_PASSED=kept"), 1);
-    EXPECT_FALSE(variables.contains("TERM=xterm-256color"));
+    EXPECT_EQ(variablesNamed(consoleState.outputText.toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
+              (std::vector<std::string>{"FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
 }
 
 // A tool that leaves a background process behind, which holds the output pipe open for minutes.

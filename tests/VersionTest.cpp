@@ -196,14 +196,14 @@ struct CommandLineCase {
     bool answers;
 };
 
-class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+class CommandLineOptionsTest : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLineTest, AnswersHelpAndVersionAndLeavesTheRestToTheWindow) {
+TEST_P(CommandLineOptionsTest, AnswersHelpAndVersionAndLeavesTheRestToTheWindow) {
     EXPECT_EQ(CommandLineOptions(GetParam().arguments).answersWithoutWindow(), GetParam().answers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
+    Arguments, CommandLineOptionsTest,
     testing::Values(
         CommandLineCase{"None", {"flashdock"}, false}, CommandLineCase{"Version", {"flashdock", "--version"}, true},
         CommandLineCase{"ShortVersion", {"flashdock", "-v"}, true},

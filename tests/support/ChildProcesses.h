@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -70,3 +73,24 @@ private:
     std::string name_;
     std::optional<std::string> previous_;
 };
+
+// The variables among `names` in a child's printed environment, as "NAME=value" lines in order. Windows
+// compares names without regard to case, so there a variable is found whatever the case of its name.
+inline std::vector<std::string> variablesNamed(const std::string& environment, const std::vector<std::string>& names) {
+    const auto sameName = [](const std::string& a, const std::string& b) {
+#ifdef _WIN32
+        return _stricmp(a.c_str(), b.c_str()) == 0;
+#else
+        return a == b;
+#endif
+    };
+    std::vector<std::string> found;
+    std::istringstream lines(environment);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string name = line.substr(0, line.find('='));
+        if (std::any_of(names.begin(), names.end(), [&](const std::string& wanted) { return sameName(name, wanted); }))
+            found.push_back(line);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-// A main window whose commands start real runs: a tool program placed in the working folder, ports in an
-// in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
 // What the simulated chip behind the port SIM0 reports: its name gives it these values.
 inline const QString kSimulatedMac = QStringLiteral("5c:cf:7f:5d:03:8c");
 inline const QString kSimulatedChipId = QStringLiteral("0x005d038c");
 
+// A main window whose commands start real runs: a tool program placed in the working folder, ports in an
+// in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
 class RunFixture : public FormFixture, protected SerialCommRegistry {
 protected:
     static constexpr int kSafetyNetMs = 30000;

@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,15 +41,8 @@ TEST(WindowsChildTest, OverridesAVariableWhoseNameDiffersInCase) {
 
     EXPECT_EQ(run.runner.Run(nullptr, true), 0);
 
-    std::vector<std::string> found;
-    std::istringstream lines(run.recorder.text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::string name = line.substr(0, line.find('='));
-        if (_stricmp(name.c_str(), "TERM") == 0 || _stricmp(name.c_str(), "NO_COLOR") == 0)
-            found.push_back(line);
-    }
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"NO_COLOR=1", "TERM=dumb"}));
+    EXPECT_EQ(variablesNamed(run.recorder.text, {"TERM", "NO_COLOR"}),
+              (std::vector<std::string>{"NO_COLOR=1", "TERM=dumb"}));
 }
 
 // A folder of the test's own under the temporary folder, removed with everything in it afterwards.
