@@ -22,18 +22,20 @@ case $what in start | flood | silent | all) ;; *)
     ;;
 esac
 source_root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath "${2:-$source_root/build}")
+build=$(realpath -m "${2:-$source_root/build}")
 program=$build/flashdock
 probe=$build/bench/window_probe
-for needed in "$program" "$probe" "$build/bench/minimal_window" "$build/bench/bench_tool"; do
-    [ -x "$needed" ] || {
-        echo "missing $needed: build the project first (cmake --build $build)" >&2
-        exit 1
-    }
-done
 
-# A session bus of our own, as on a desktop: without one each program would start a bus of its own.
+# A session bus of our own, as on a desktop: without one each program would start a bus of its own. Before
+# that, once: what the figures need installed, and the programs they measure built.
 if [ -z "${FIGURES_INSIDE:-}" ]; then
+    (
+        cd "$source_root"
+        source scripts/packages.sh
+        ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+        BUILD_ONLY="flashdock minimal_window window_probe bench_tool" \
+            configure_and_build "$build" -DFLASHDOCK_TESTS=ON -DFLASHDOCK_BENCHMARKS=ON
+    ) >/dev/null
     export FIGURES_INSIDE=1
     exec dbus-run-session -- "$0" "$@" 2> >(grep -v "Failed to set fd limit" >&2)
 fi
@@ -103,6 +105,10 @@ EOF
 
 # ---- start ----
 
+start_once() { # program, name of its results
+    (cd "$work" && "$probe" start "$1") >>"$scratch/start-$2"
+}
+
 figures_start() {
     local runs=${FIGURES_START_RUNS:-20} i
     echo "== cold start, exec to main window mapped: $runs alternating runs each (after one warm-up each)"
@@ -112,11 +118,11 @@ figures_start() {
     for ((i = 0; i < runs; i++)); do
         # Either one first in turn, so neither always meets the machine as the other left it.
         if ((i % 2 == 0)); then
-            (cd "$work" && "$probe" start "$program") >>"$scratch/start-flashdock"
-            (cd "$work" && "$probe" start "$build/bench/minimal_window") >>"$scratch/start-minimal"
+            start_once "$program" flashdock
+            start_once "$build/bench/minimal_window" minimal
         else
-            (cd "$work" && "$probe" start "$build/bench/minimal_window") >>"$scratch/start-minimal"
-            (cd "$work" && "$probe" start "$program") >>"$scratch/start-flashdock"
+            start_once "$build/bench/minimal_window" minimal
+            start_once "$program" flashdock
         fi
     done
     local flashdock minimal

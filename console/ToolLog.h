@@ -34,5 +34,5 @@ private:
 
     QPlainTextEdit& box_;
     TerminalText terminal_;
-    QTextCursor toolLine_; // the start of the line the tool is writing
+    QTextCursor toolLine_; // in the line the tool is writing; moves with edits above it
 };
