@@ -48,12 +48,14 @@ public:
     Pace(double speedUp, std::uint32_t baud) : speedUp_(speedUp), baud_(baud) {}
 
     void pause(std::chrono::duration<double> duration) const;
-    double transferSeconds(std::uint64_t bytes) const;
-    double kilobitsPerSecond() const;
     void transfer(std::uint64_t bytes) const;
-    std::string transferReport(std::uint64_t bytes) const;
+    // "in 26.7 seconds (92.2 kbit/s)", the rate after `rateLabel` when there is one.
+    std::string transferReport(std::uint64_t bytes, const std::string& rateLabel = "") const;
 
 private:
+    double transferSeconds(std::uint64_t bytes) const;
+    double kilobitsPerSecond() const;
+
     double speedUp_;
     std::uint32_t baud_;
 };
@@ -78,8 +80,8 @@ public:
 
     // Printed before the port is opened.
     virtual void opening() const = 0;
-    // The connection, the chip found and the stub loaded into it.
-    virtual void connecting() const = 0;
+    // The connection, the chip found and the stub loaded into it. Releases 3 to 5 say "Connecting..." alone.
+    virtual void connecting() const;
     virtual void chipDetected(const std::string& mac) const = 0;
     virtual void uploadingStub() const = 0;
     virtual void stubRunning() const = 0;
@@ -87,7 +89,8 @@ public:
     // The commands' own lines.
     virtual void mac(const std::string& mac) const = 0;
     virtual void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const = 0;
-    virtual void chipId(std::uint32_t chipId) const = 0;
+    // Every release prints the chip ID alike.
+    void chipId(std::uint32_t chipId) const;
 
     virtual void erasing() const = 0;
     virtual void erased(double seconds) const = 0;
