@@ -1,6 +1,7 @@
 // The simulated tool's argument parser, on the argument lists the window sends and on bad ones.
 
 #include "esptool-sim/Arguments.h"
+#include "esptool-sim/Text.h"
 #include "tests/support/Files.h"
 #include "tests/support/TemporaryFolder.h"
 

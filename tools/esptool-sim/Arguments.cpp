@@ -1,10 +1,9 @@
 #include "Arguments.h"
 
-#include "Output.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -38,6 +37,13 @@ environment:
   ESPTOOL_SIM_SPEED   'instant' to skip the waits of a real transfer, or N for N times as fast
   ESPTOOL_SIM_STYLE   2, 3, 4 or 5: the style when --style is not given
 )";
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
 
 std::uint32_t requireNumber(const std::string& text, const std::string& argument) {
     const std::optional<std::uint32_t> value = parseNumber(text);
@@ -183,17 +189,6 @@ void parseAfter(const std::string& choice, Options& options) {
 }
 
 } // namespace
-
-std::optional<std::uint32_t> parseNumber(const std::string& text) {
-    const bool isHex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* first = text.data() + (isHex ? 2 : 0);
-    const char* last = text.data() + text.size();
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, isHex ? 16 : 10);
-    if (first == last || error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
-}
 
 Options parseArguments(const std::vector<std::string>& arguments) {
     Options options;

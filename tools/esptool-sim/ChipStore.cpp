@@ -1,7 +1,6 @@
 #include "ChipStore.h"
 
-#include "Arguments.h"
-#include "Output.h"
+#include "Text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -3,7 +3,7 @@
 // The simulated chips: one folder per port name in a state folder, holding the chip's identity and its flash
 // contents, so what one run writes the next one reads back.
 
-#include "Output.h"
+#include "Text.h"
 
 #include <array>
 #include <cstdint>
