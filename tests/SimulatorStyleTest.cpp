@@ -3,10 +3,9 @@
 // window's six commands on a 4 MB board, written down with that board's MAC address, which the simulated
 // chip is given too, so that its lines read exactly as theirs.
 
+#include "esptool-sim/ChipStore.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/SimulatorRun.h"
-
-#include <sys/file.h>
 
 #include <string>
 #include <vector>
@@ -335,10 +334,8 @@ TEST_P(StyleFailureTest, AbsentChipFailsToConnectAfterConnecting) {
 }
 
 TEST_P(StyleFailureTest, BusyPortFailsRightAfterTheOpeningLines) {
-    const int lock = open((chips_ / "port-SIM0.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const sim::PortLock held = sim::PortLock::acquire(chips_, "SIM0");
     const ToolResult result = runReadMac(environmentOfStyle(GetParam().style));
-    close(lock);
     EXPECT_EQ(result.exitCode, 2);
     const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;

@@ -201,13 +201,8 @@ PortLock PortLock::acquire(const fs::path& stateDirectory, const std::string& po
 PortLock::PortLock(fs::path stateDirectory, std::string port, int descriptor)
     : stateDirectory_(std::move(stateDirectory)), port_(std::move(port)), descriptor_(descriptor) {}
 
-PortLock::PortLock(PortLock&& other) noexcept
-    : stateDirectory_(std::move(other.stateDirectory_)), port_(std::move(other.port_)),
-      descriptor_(std::exchange(other.descriptor_, -1)) {}
-
 PortLock::~PortLock() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    ::close(descriptor_);
 }
 
 SimulatedChip SimulatedChip::open(const PortLock& port) {

@@ -47,7 +47,8 @@ public:
     // Throws PortBusy at once when another run holds the port.
     static PortLock acquire(const std::filesystem::path& stateDirectory, const std::string& port);
 
-    PortLock(PortLock&& other) noexcept;
+    // Handed out by acquire() without a move, which C++17 guarantees; never copied or moved.
+    PortLock(PortLock&&) = delete;
     PortLock& operator=(PortLock&&) = delete;
     ~PortLock();
 
