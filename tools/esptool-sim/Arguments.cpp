@@ -53,10 +53,15 @@ std::uint32_t requireNumber(const std::string& text, const std::string& argument
 }
 
 // `subject` names where the value came from: "argument --flash_mode".
+UsageError invalidChoice(const std::string& value, const std::vector<std::string>& choices,
+                         const std::string& subject) {
+    return UsageError(subject + ": invalid choice: " + quoted(value) + " (choose from " + joined(choices) + ")");
+}
+
 const std::string& requireChoice(const std::string& value, const std::vector<std::string>& choices,
                                  const std::string& subject) {
     if (std::find(choices.begin(), choices.end(), value) == choices.end())
-        throw UsageError(subject + ": invalid choice: " + quoted(value) + " (choose from " + joined(choices) + ")");
+        throw invalidChoice(value, choices, subject);
     return value;
 }
 
@@ -100,8 +105,10 @@ template <typename Table> std::vector<std::string> namesOf(const Table& table) {
 
 template <typename Table>
 const auto& entryNamed(const Table& table, const std::string& name, const std::string& subject) {
-    requireChoice(name, namesOf(table), subject);
-    return *std::find_if(table.begin(), table.end(), [&](const auto& entry) { return name == entry.name; });
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& entry) { return name == entry.name; });
+    if (found == table.end())
+        throw invalidChoice(name, namesOf(table), subject);
+    return *found;
 }
 
 void noteUnderscores(Options& options, UnderscoreName::Kind kind, const std::string& name,

@@ -64,6 +64,8 @@ std::optional<int> parseChipFlashSize(const std::string& text) {
 // Brings the flash file to the chip's flash size; added room is erased flash.
 void fitFlashFile(const fs::path& file, std::uint64_t bytes) {
     const std::uint64_t present = fs::exists(file) ? fs::file_size(file) : 0;
+    if (present == bytes)
+        return;
     if (present > bytes) {
         fs::resize_file(file, bytes);
         return;
