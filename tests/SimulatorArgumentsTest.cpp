@@ -1,11 +1,12 @@
 // The simulated tool's argument parser, on the argument lists the window sends and on bad ones.
 
 #include "esptool-sim/Arguments.h"
+#include "esptool-sim/Text.h"
+#include "tests/support/Files.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ protected:
     // An image in a folder with a blank in its name, as users have them.
     void SetUp() override {
         std::filesystem::create_directory(folder.path() / "firmware folder");
-        std::ofstream(firmware) << "firmware";
+        writeFileContents(firmware, "firmware");
     }
 
     TemporaryFolder folder;

@@ -1,11 +1,11 @@
 // The simulated chips' store: folder names for any port, chip identities, flash contents and port locks.
 
 #include "esptool-sim/ChipStore.h"
+#include "tests/support/Files.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,11 +16,6 @@ namespace {
 
 using sim::PortLock;
 using sim::SimulatedChip;
-
-std::string fileContents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(PortFolderNameTest, PlainNamesStayReadableAndEveryOtherByteIsEncoded) {
     struct Case {
@@ -71,8 +66,6 @@ protected:
     fs::path state() const { return folder.path() / "chips"; }
     fs::path chipFile() const { return state() / "port-SIM0" / "chip.txt"; }
 
-    void writeChipFile(const std::string& text) const { std::ofstream(chipFile()) << text; }
-
     TemporaryFolder folder;
 };
 
@@ -92,7 +85,7 @@ TEST_F(ChipStoreTest, DamagedChipFileIsAFatalError) {
           "flash_size_mb=4\n", "mac=5c:cf:7f:00:00:1\nflash_size_mb=4\n", "mac=5c:cf:7f:00:00:0g\nflash_size_mb=4\n",
           "mac=5c:cf:7f:00:00:01\nflash_size_mb=32\n"}) {
         SCOPED_TRACE(damaged);
-        writeChipFile(damaged);
+        writeFileContents(chipFile(), damaged);
         EXPECT_THROW(sim::readIdentity(chipFile()), sim::FatalError);
     }
 }
@@ -128,7 +121,7 @@ TEST_F(ChipStoreTest, FlashSizeOfTheChipFileSetsTheFlashAndItsDeviceId) {
     openChip();
     for (const Case& size : cases) {
         SCOPED_TRACE(size.megabytes);
-        writeChipFile("mac=5c:cf:7f:00:00:01\nflash_size_mb=" + std::to_string(size.megabytes) + "\n");
+        writeFileContents(chipFile(), "mac=5c:cf:7f:00:00:01\nflash_size_mb=" + std::to_string(size.megabytes) + "\n");
         const SimulatedChip chip = openChip();
         EXPECT_EQ(chip.flashDeviceId(), size.deviceId);
         EXPECT_EQ(fs::file_size(state() / "port-SIM0" / "flash.bin"), size.megabytes * sim::kMegabyte);
@@ -138,7 +131,7 @@ TEST_F(ChipStoreTest, FlashSizeOfTheChipFileSetsTheFlashAndItsDeviceId) {
 TEST_F(ChipStoreTest, ChipLeftHalfMadeByAStoppedRunIsMadeAgainWhole) {
     const fs::path unfinished = state() / "port-SIM0.new";
     fs::create_directories(unfinished);
-    std::ofstream(unfinished / "flash.bin") << "half";
+    writeFileContents(unfinished / "flash.bin", "half");
     openChip();
     EXPECT_FALSE(fs::exists(unfinished));
     EXPECT_EQ(sim::readIdentity(chipFile()).flashMegabytes, 4);

@@ -3,10 +3,9 @@
 // window's six commands on a 4 MB board, written down with that board's MAC address, which the simulated
 // chip is given too, so that its lines read exactly as theirs.
 
+#include "esptool-sim/ChipStore.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/SimulatorRun.h"
-
-#include <sys/file.h>
 
 #include <string>
 #include <vector>
@@ -45,7 +44,7 @@ protected:
     }
 
     std::vector<std::string> environmentOfStyle(int style, const std::string& absentPorts = "") const {
-        std::vector<std::string> variables = environment("instant", absentPorts);
+        std::vector<std::string> variables = environment(absentPorts);
         variables.push_back("ESPTOOL_SIM_STYLE=" + std::to_string(style));
         return variables;
     }
@@ -79,8 +78,7 @@ TEST_P(StyleLayoutTest, LinesSitWhereTheReleasePutsThem) {
     const StyleCase& styled = GetParam();
     // 300 KiB that is no boot image, as written to the real releases' board.
     writeFileContents(firmware(), patternBytes(1, 307200));
-    const ToolResult result =
-        SimulatorProcess(argumentsOf(styled.command), {environmentOfStyle(styled.style)}).finish();
+    const ToolResult result = run(argumentsOf(styled.command), environmentOfStyle(styled.style));
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     const std::vector<std::string> lines = linesOf(result.output);
@@ -320,9 +318,8 @@ void PrintTo(const FailureCase& failure, std::ostream* out) {
 
 class StyleFailureTest : public SimulatorStyleFixture, public ::testing::WithParamInterface<FailureCase> {
 protected:
-    ToolResult runReadMac(std::vector<std::string> environment) const {
-        return SimulatorProcess({"--port", "SIM0", "--after", "no_reset", "read_mac"}, {std::move(environment)})
-            .finish();
+    static ToolResult runReadMac(const std::vector<std::string>& variables) {
+        return run({"--port", "SIM0", "--after", "no_reset", "read_mac"}, variables);
     }
 };
 
@@ -337,10 +334,8 @@ TEST_P(StyleFailureTest, AbsentChipFailsToConnectAfterConnecting) {
 }
 
 TEST_P(StyleFailureTest, BusyPortFailsRightAfterTheOpeningLines) {
-    const int lock = open((chips_ / "port-SIM0.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const sim::PortLock held = sim::PortLock::acquire(chips_, "SIM0");
     const ToolResult result = runReadMac(environmentOfStyle(GetParam().style));
-    close(lock);
     EXPECT_EQ(result.exitCode, 2);
     const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;
@@ -356,8 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, StyleFailureTest,
                          [](const auto& info) { return "Style" + std::to_string(info.param.style); });
 
 TEST_F(SimulatorStyleFixture, StyleOptionComesBeforeTheEnvironment) {
-    const ToolResult result =
-        SimulatorProcess({"--style", "3", "--port", "SIM0", "read_mac"}, {environmentOfStyle(5)}).finish();
+    const ToolResult result = run({"--style", "3", "--port", "SIM0", "read_mac"}, environmentOfStyle(5));
     EXPECT_EQ(linesOf(result.output).front(), "esptool.py v3.3.3");
 }
 
@@ -365,7 +359,7 @@ TEST_F(SimulatorStyleFixture, UnknownStyleIsAUsageError) {
     for (const auto& [arguments, style] :
          {std::pair{std::vector<std::string>{"--style", "6", "--port", "SIM0", "read_mac"}, 2},
           std::pair{std::vector<std::string>{"--port", "SIM0", "read_mac"}, 1}}) {
-        const ToolResult result = SimulatorProcess(arguments, {environmentOfStyle(style)}).finish();
+        const ToolResult result = run(arguments, environmentOfStyle(style));
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.output, "");
         EXPECT_NE(result.errors.find("invalid choice"), std::string::npos) << result.errors;

@@ -151,8 +151,7 @@ TEST_F(SimulatorTest, BadArgumentsAreAUsageErrorBeforeAnyOutput) {
 TEST_F(SimulatorTest, AbsentChipFailsToConnectWithinTheFirstLines) {
     for (const char* port : {"SIM1", "SIM9"}) {
         SCOPED_TRACE(port);
-        const ToolResult result =
-            SimulatorProcess({"--port", port, "read_mac"}, {environment("instant", "SIM1;SIM9")}).finish();
+        const ToolResult result = run({"--port", port, "read_mac"}, environment("SIM1;SIM9"));
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find("A fatal error occurred: Failed to connect"), std::string::npos) << result.output;
         EXPECT_LT(linesOf(result.output).size(), 7u) << result.output;
@@ -383,18 +382,12 @@ protected:
             const fs::path folder = chips_ / ("port-" + port);
             EXPECT_FALSE(fs::exists(fs::path(folder).concat(".new")));
             ASSERT_EQ(fs::file_size(folder / "flash.bin"), kFlashBytes);
-            const std::string flash = readBackFrom(port);
+            const std::string flash = readBack(0, kFlashBytes, port);
             ASSERT_LE(written.size(), 1u);
             if (!written.empty()) {
                 EXPECT_TRUE(flash == patternBytes(written.front(), kFlashBytes)) << "the flash holds a mix";
             }
         }
-    }
-
-    std::string readBackFrom(const std::string& port) const {
-        const fs::path file = sandbox_ / "read-back.bin";
-        runExpectingSuccess({"--port", port, "read_flash", "0", std::to_string(kFlashBytes), file});
-        return fileContents(file);
     }
 };
 

@@ -4,6 +4,7 @@
 // errors read apart, its exit status, and a folder of its own for each test.
 
 #include "console/ToolOutput.h"
+#include "tests/support/Files.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -155,41 +154,27 @@ inline std::vector<std::string> linesOf(const std::string& output) {
     return lines;
 }
 
-inline std::string fileContents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFileContents(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-inline std::set<std::filesystem::path> everythingUnder(const std::filesystem::path& folder) {
-    std::set<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        paths.insert(entry.path());
-    return paths;
-}
-
 // Each test has a folder of its own, holding the chips' state folder and the files it writes and reads.
 class SimulatorFixture : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(sandbox_.empty()); }
 
-    std::vector<std::string> environment(const std::string& speed = "instant",
-                                         const std::string& absentPorts = "") const {
+    // Runs take no time, and keep their chips in the test's own folder.
+    std::vector<std::string> environment(const std::string& absentPorts = "") const {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable)
             if (std::string(*variable).rfind("ESPTOOL_SIM_", 0) != 0)
                 variables.emplace_back(*variable);
         variables.push_back("ESPTOOL_SIM_DIR=" + chips_.string());
-        variables.push_back("ESPTOOL_SIM_SPEED=" + speed);
+        variables.push_back("ESPTOOL_SIM_SPEED=instant");
         variables.push_back("ESPTOOL_SIM_ABSENT=" + absentPorts);
         return variables;
     }
 
-    ToolResult run(const std::vector<std::string>& arguments) const {
-        return SimulatorProcess(arguments, {environment()}).finish();
+    ToolResult run(const std::vector<std::string>& arguments) const { return run(arguments, environment()); }
+
+    static ToolResult run(const std::vector<std::string>& arguments, const std::vector<std::string>& variables) {
+        return SimulatorProcess(arguments, {variables}).finish();
     }
 
     ToolResult runExpectingSuccess(const std::vector<std::string>& arguments) const {
@@ -203,9 +188,9 @@ protected:
         return sandbox_ / name;
     }
 
-    std::string readBack(std::size_t address, std::size_t length) const {
+    std::string readBack(std::size_t address, std::size_t length, const std::string& port = "SIM0") const {
         const std::filesystem::path file = sandbox_ / "read-back.bin";
-        runExpectingSuccess({"--port", "SIM0", "read_flash", std::to_string(address), std::to_string(length), file});
+        runExpectingSuccess({"--port", port, "read_flash", std::to_string(address), std::to_string(length), file});
         return fileContents(file);
     }
 

@@ -1,10 +1,9 @@
 #include "Arguments.h"
 
-#include "Output.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -39,6 +38,13 @@ environment:
   ESPTOOL_SIM_STYLE   2, 3, 4 or 5: the style when --style is not given
 )";
 
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
 std::uint32_t requireNumber(const std::string& text, const std::string& argument) {
     const std::optional<std::uint32_t> value = parseNumber(text);
     if (!value)
@@ -47,10 +53,15 @@ std::uint32_t requireNumber(const std::string& text, const std::string& argument
 }
 
 // `subject` names where the value came from: "argument --flash_mode".
+UsageError invalidChoice(const std::string& value, const std::vector<std::string>& choices,
+                         const std::string& subject) {
+    return UsageError(subject + ": invalid choice: " + quoted(value) + " (choose from " + joined(choices) + ")");
+}
+
 const std::string& requireChoice(const std::string& value, const std::vector<std::string>& choices,
                                  const std::string& subject) {
     if (std::find(choices.begin(), choices.end(), value) == choices.end())
-        throw UsageError(subject + ": invalid choice: " + quoted(value) + " (choose from " + joined(choices) + ")");
+        throw invalidChoice(value, choices, subject);
     return value;
 }
 
@@ -94,8 +105,10 @@ template <typename Table> std::vector<std::string> namesOf(const Table& table) {
 
 template <typename Table>
 const auto& entryNamed(const Table& table, const std::string& name, const std::string& subject) {
-    requireChoice(name, namesOf(table), subject);
-    return *std::find_if(table.begin(), table.end(), [&](const auto& entry) { return name == entry.name; });
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& entry) { return name == entry.name; });
+    if (found == table.end())
+        throw invalidChoice(name, namesOf(table), subject);
+    return *found;
 }
 
 void noteUnderscores(Options& options, UnderscoreName::Kind kind, const std::string& name,
@@ -183,17 +196,6 @@ void parseAfter(const std::string& choice, Options& options) {
 }
 
 } // namespace
-
-std::optional<std::uint32_t> parseNumber(const std::string& text) {
-    const bool isHex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* first = text.data() + (isHex ? 2 : 0);
-    const char* last = text.data() + text.size();
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, isHex ? 16 : 10);
-    if (first == last || error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
-}
 
 Options parseArguments(const std::vector<std::string>& arguments) {
     Options options;

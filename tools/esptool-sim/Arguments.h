@@ -54,9 +54,6 @@ struct Options {
     std::vector<UnderscoreName> underscoreNames;
 };
 
-// Addresses and lengths are hexadecimal with "0x", or decimal.
-std::optional<std::uint32_t> parseNumber(const std::string& text);
-
 // The options of one run; a UsageError names the first argument that does not fit.
 Options parseArguments(const std::vector<std::string>& arguments);
 

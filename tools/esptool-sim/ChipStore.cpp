@@ -1,7 +1,6 @@
 #include "ChipStore.h"
 
-#include "Arguments.h"
-#include "Output.h"
+#include "Text.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -65,6 +64,8 @@ std::optional<int> parseChipFlashSize(const std::string& text) {
 // Brings the flash file to the chip's flash size; added room is erased flash.
 void fitFlashFile(const fs::path& file, std::uint64_t bytes) {
     const std::uint64_t present = fs::exists(file) ? fs::file_size(file) : 0;
+    if (present == bytes)
+        return;
     if (present > bytes) {
         fs::resize_file(file, bytes);
         return;
@@ -202,13 +203,8 @@ PortLock PortLock::acquire(const fs::path& stateDirectory, const std::string& po
 PortLock::PortLock(fs::path stateDirectory, std::string port, int descriptor)
     : stateDirectory_(std::move(stateDirectory)), port_(std::move(port)), descriptor_(descriptor) {}
 
-PortLock::PortLock(PortLock&& other) noexcept
-    : stateDirectory_(std::move(other.stateDirectory_)), port_(std::move(other.port_)),
-      descriptor_(std::exchange(other.descriptor_, -1)) {}
-
 PortLock::~PortLock() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    ::close(descriptor_);
 }
 
 SimulatedChip SimulatedChip::open(const PortLock& port) {

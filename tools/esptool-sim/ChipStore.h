@@ -3,7 +3,7 @@
 // The simulated chips: one folder per port name in a state folder, holding the chip's identity and its flash
 // contents, so what one run writes the next one reads back.
 
-#include "Output.h"
+#include "Text.h"
 
 #include <array>
 #include <cstdint>
@@ -47,7 +47,8 @@ public:
     // Throws PortBusy at once when another run holds the port.
     static PortLock acquire(const std::filesystem::path& stateDirectory, const std::string& port);
 
-    PortLock(PortLock&& other) noexcept;
+    // Handed out by acquire() without a move, which C++17 guarantees; never copied or moved.
+    PortLock(PortLock&&) = delete;
     PortLock& operator=(PortLock&&) = delete;
     ~PortLock();
 

@@ -2,6 +2,7 @@
 
 #include "ChipStore.h"
 #include "Output.h"
+#include "Text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,7 +171,7 @@ std::uint64_t writableBytes(const SimulatedChip& chip, const std::string& flashS
 void requireImagesFit(const std::vector<ImageReport>& images, std::uint64_t limit) {
     for (const ImageReport& image : images)
         if (image.address + image.size > limit)
-            throw FatalError("'" + image.file + "' (" + std::to_string(image.size) + " bytes) at " +
+            throw FatalError(quoted(image.file) + " (" + std::to_string(image.size) + " bytes) at " +
                              address8(image.address) + " does not fit in " + sizeText(limit) + " of flash");
 }
 

@@ -1,14 +1,13 @@
 #include "Output.h"
 
-#include "Arguments.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
-#include <system_error>
 #include <thread>
 
 namespace sim {
@@ -18,27 +17,8 @@ namespace {
 // A serial byte is a start bit, eight data bits and a stop bit.
 constexpr int kBitsPerSerialByte = 10;
 
-} // namespace
-
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items)
-        text += (text.empty() ? "" : ", ") + item;
-    return text;
-}
-
-std::string hex(std::uint64_t value, int digits) {
-    std::ostringstream text;
-    text << std::hex << std::setfill('0') << std::setw(digits) << value;
-    return text.str();
-}
-
-std::string address8(std::uint64_t address) {
-    return "0x" + hex(address, 8);
+void show(const std::string& text) {
+    std::cout << text << std::flush;
 }
 
 std::string oneDecimal(double value) {
@@ -47,42 +27,14 @@ std::string oneDecimal(double value) {
     return text.str();
 }
 
-std::optional<std::string> environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return std::string(value);
+int percentOf(std::uint64_t part, std::uint64_t whole) {
+    return static_cast<int>(part * 100 / whole);
 }
 
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::istringstream stream(text);
-    for (std::string piece; std::getline(stream, piece, separator);)
-        pieces.push_back(piece);
-    return pieces;
-}
-
-std::string systemError(int error) {
-    return std::generic_category().message(error);
-}
+} // namespace
 
 void say(const std::string& line) {
     std::cout << line << '\n' << std::flush;
-}
-
-void show(const std::string& text) {
-    std::cout << text << std::flush;
-}
-
-std::string printable(const std::string& text) {
-    std::string shown;
-    for (const unsigned char byte : text)
-        shown += byte < 0x20 || byte == 0x7f ? "\\x" + hex(byte, 2) : std::string(1, static_cast<char>(byte));
-    return shown;
-}
-
-int percentOf(std::uint64_t part, std::uint64_t whole) {
-    return static_cast<int>(part * 100 / whole);
 }
 
 void Pace::pause(std::chrono::duration<double> duration) const {
@@ -102,8 +54,9 @@ void Pace::transfer(std::uint64_t bytes) const {
     pause(std::chrono::duration<double>(transferSeconds(bytes)));
 }
 
-std::string Pace::transferReport(std::uint64_t bytes) const {
-    return "in " + oneDecimal(transferSeconds(bytes)) + " seconds (" + oneDecimal(kilobitsPerSecond()) + " kbit/s)";
+std::string Pace::transferReport(std::uint64_t bytes, const std::string& rateLabel) const {
+    return "in " + oneDecimal(transferSeconds(bytes)) + " seconds (" + rateLabel + oneDecimal(kilobitsPerSecond()) +
+           " kbit/s)";
 }
 
 Pace paceFromEnvironment(std::uint32_t baud) {
@@ -130,10 +83,20 @@ constexpr std::uint64_t kBarWidth = 30;
 const char* const kNotAnImageWarning =
     "Warning: Image file at 0x0 doesn't look like an image file, so not changing any flash settings.";
 
-std::string eraseRange(const ImageReport& image) {
-    const std::uint64_t sectors = (image.size + kSectorSize - 1) / kSectorSize;
-    return "Flash will be erased from " + address8(image.address) + " to " +
-           address8(image.address + sectors * kSectorSize - 1) + "...";
+void sayEraseRanges(const std::vector<ImageReport>& images) {
+    for (const ImageReport& image : images) {
+        if (image.size == 0)
+            continue;
+        const std::uint64_t sectors = (image.size + kSectorSize - 1) / kSectorSize;
+        say("Flash will be erased from " + address8(image.address) + " to " +
+            address8(image.address + sectors * kSectorSize - 1) + "...");
+    }
+}
+
+// Releases 2 and 5 tell of an image written alike.
+std::string wroteReport(const ImageReport& image, const Pace& pace) {
+    return "Wrote " + std::to_string(image.size) + " bytes at " + address8(image.address) + " " +
+           pace.transferReport(image.size) + ".";
 }
 
 // The real tools write the flash settings into the header of an image at 0x0 and say so, or warn that a file
@@ -148,10 +111,6 @@ void sayFlashDevice(std::uint8_t manufacturer, std::uint32_t deviceId, int megab
     say("Manufacturer: " + hex(manufacturer, 2));
     say("Device: " + hex(deviceId, 4));
     say("Detected flash size: " + std::to_string(megabytes) + "MB");
-}
-
-std::string chipIdLine(std::uint32_t chipId) {
-    return "Chip ID: 0x" + hex(chipId, 8);
 }
 
 // The lines that esptool.py, releases 2 to 4, prints alike.
@@ -169,7 +128,6 @@ public:
     void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const override {
         sayFlashDevice(manufacturer, deviceId, megabytes);
     }
-    void chipId(std::uint32_t chipId) const override { say(chipIdLine(chipId)); }
 
     void erasing() const override { say("Erasing flash (this may take a while)..."); }
 
@@ -191,6 +149,13 @@ public:
     }
 
     void closing() const override { say(options_.closingLine); }
+
+protected:
+    // The read's report up to its ending, which the releases write differently, as they do the address.
+    std::string readReport(const std::string& address, const Pace& pace) const {
+        return "Read " + std::to_string(options_.readLength) + " bytes at " + address + " " +
+               pace.transferReport(options_.readLength);
+    }
 };
 
 // The simulator's own shape, as release 2 lays it out: results at the same line numbers.
@@ -223,8 +188,7 @@ public:
     }
     void imageWritten(const ImageReport& image, const Pace& pace) const override {
         show(image.size > 0 ? "\r" : "");
-        say("Wrote " + std::to_string(image.size) + " bytes at " + address8(image.address) + " " +
-            pace.transferReport(image.size) + ".");
+        say(wroteReport(image, pace));
         say("Hash of data verified.");
     }
     void writeFinished() const override {}
@@ -232,8 +196,7 @@ public:
     void readStarting() const override {}
     void readFinished(const Pace& pace) const override {
         show(options_.readLength > 0 ? "\r" : "");
-        say("Read " + std::to_string(options_.readLength) + " bytes at " + address8(options_.readAddress) + " " +
-            pace.transferReport(options_.readLength) + ".");
+        say(readReport(address8(options_.readAddress), pace) + ".");
     }
 };
 
@@ -247,12 +210,11 @@ public:
         say(release3_ ? "esptool.py v3.3.3" : "esptool.py v4.12.0");
         say("Serial port " + printable(*options_.port));
     }
-    void connecting() const override { say("Connecting..."); }
     void chipDetected(const std::string& mac) const override {
         // Release 3 tries the newer chips' way of detection first, which an ESP8266 does not answer.
         if (release3_) {
             say("Detecting chip type... Unsupported detection protocol, switching and trying again...");
-            say("Connecting...");
+            connecting();
         }
         say("Detecting chip type... ESP8266");
         say("Chip is ESP8266EX");
@@ -267,9 +229,7 @@ public:
 
     void writeStarting(const std::vector<ImageReport>& images) const override {
         say("Configuring flash size...");
-        for (const ImageReport& image : images)
-            if (image.size > 0)
-                say(eraseRange(image));
+        sayEraseRanges(images);
     }
     // The simulator sends the bytes as they are: "compressed" to their own size.
     void imageStarting(const ImageReport& image) const override {
@@ -283,8 +243,7 @@ public:
     }
     void imageWritten(const ImageReport& image, const Pace& pace) const override {
         say("Wrote " + std::to_string(image.size) + " bytes (" + std::to_string(image.size) + " compressed) at " +
-            address8(image.address) + " in " + oneDecimal(pace.transferSeconds(image.size)) + " seconds (effective " +
-            oneDecimal(pace.kilobitsPerSecond()) + " kbit/s)...");
+            address8(image.address) + " " + pace.transferReport(image.size, "effective ") + "...");
         say("Hash of data verified.");
     }
     void writeFinished() const override {
@@ -298,8 +257,7 @@ public:
     }
     void readFinished(const Pace& pace) const override {
         const std::string address = release3_ ? "0x" + hex(options_.readAddress, 1) : address8(options_.readAddress);
-        say("Read " + std::to_string(options_.readLength) + " bytes at " + address + " " +
-            pace.transferReport(options_.readLength) + "...");
+        say(readReport(address, pace) + "...");
     }
 
 private:
@@ -353,7 +311,6 @@ public:
         say("esptool v5.3.1");
         say("Serial port " + printable(*options_.port) + ":");
     }
-    void connecting() const override { say("Connecting..."); }
     void chipDetected(const std::string& mac) const override {
         say("Detecting chip type... ESP8266");
         say("Connected to ESP8266 on " + printable(*options_.port) + ":");
@@ -376,7 +333,6 @@ public:
         say("=========================");
         sayFlashDevice(manufacturer, deviceId, megabytes);
     }
-    void chipId(std::uint32_t chipId) const override { say(chipIdLine(chipId)); }
 
     void erasing() const override { say("Erasing flash memory (this may take a while)..."); }
     void erased(double seconds) const override {
@@ -388,9 +344,7 @@ public:
         for (const ImageReport& image : images)
             if (warnsOfAnImageWithoutHeader(image, options_))
                 say(kNotAnImageWarning);
-        for (const ImageReport& image : images)
-            if (image.size > 0)
-                say(eraseRange(image));
+        sayEraseRanges(images);
     }
     // Bytes that do not get smaller are sent as they are; the simulator's never do.
     void imageStarting(const ImageReport& image) const override {
@@ -404,8 +358,7 @@ public:
         show(progressBar("Writing at", image.address + done, done, image.size));
     }
     void imageWritten(const ImageReport& image, const Pace& pace) const override {
-        say("Wrote " + std::to_string(image.size) + " bytes at " + address8(image.address) + " " +
-            pace.transferReport(image.size) + ".");
+        say(wroteReport(image, pace));
         say("Verifying written data...");
         say("Hash of data verified.");
     }
@@ -427,6 +380,14 @@ public:
 };
 
 } // namespace
+
+void RunOutput::connecting() const {
+    say("Connecting...");
+}
+
+void RunOutput::chipId(std::uint32_t chipId) const {
+    say("Chip ID: 0x" + hex(chipId, 8));
+}
 
 std::unique_ptr<RunOutput> RunOutput::inStyle(Style style, const Options& options) {
     switch (style) {

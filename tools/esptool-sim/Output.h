@@ -1,45 +1,20 @@
 #pragma once
 
-// What the simulated tool prints and how long it takes: its text helpers, its output stream, the pace of a
-// transfer at a given baud rate, and the lines of each release's style.
+// What the simulated tool prints and how long it takes: its output stream, the pace of a transfer at a given
+// baud rate, and the lines of each release's style.
 
 #include "Arguments.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace sim {
 
-// Failures of a run that has started: reported in the output, as a tool does.
-struct FatalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-std::string quoted(const std::string& text);
-std::string joined(const std::vector<std::string>& items);
-std::string hex(std::uint64_t value, int digits);
-std::string address8(std::uint64_t address);
-std::string oneDecimal(double value);
-std::vector<std::string> splitAt(const std::string& text, char separator);
-// The system's text for an errno value, such as "Permission denied".
-std::string systemError(int error);
-
-// The variable's value; none when it is unset or empty.
-std::optional<std::string> environmentValue(const char* name);
-
 // Every piece of output is flushed at once, so a reader sees it while the run goes on.
 void say(const std::string& line);
-void show(const std::string& text);
-
-// Port names are printed without control characters, which would break the output into more lines.
-std::string printable(const std::string& text);
-
-int percentOf(std::uint64_t part, std::uint64_t whole);
 
 // How long things take: as long as with a real board, that many times faster, or no time at all when tests
 // ask for speed. A speed-up of 0 means no waits.
@@ -48,12 +23,14 @@ public:
     Pace(double speedUp, std::uint32_t baud) : speedUp_(speedUp), baud_(baud) {}
 
     void pause(std::chrono::duration<double> duration) const;
-    double transferSeconds(std::uint64_t bytes) const;
-    double kilobitsPerSecond() const;
     void transfer(std::uint64_t bytes) const;
-    std::string transferReport(std::uint64_t bytes) const;
+    // "in 26.7 seconds (92.2 kbit/s)", the rate after `rateLabel` when there is one.
+    std::string transferReport(std::uint64_t bytes, const std::string& rateLabel = "") const;
 
 private:
+    double transferSeconds(std::uint64_t bytes) const;
+    double kilobitsPerSecond() const;
+
     double speedUp_;
     std::uint32_t baud_;
 };
@@ -78,8 +55,8 @@ public:
 
     // Printed before the port is opened.
     virtual void opening() const = 0;
-    // The connection, the chip found and the stub loaded into it.
-    virtual void connecting() const = 0;
+    // The connection, the chip found and the stub loaded into it. Releases 3 to 5 say "Connecting..." alone.
+    virtual void connecting() const;
     virtual void chipDetected(const std::string& mac) const = 0;
     virtual void uploadingStub() const = 0;
     virtual void stubRunning() const = 0;
@@ -87,7 +64,8 @@ public:
     // The commands' own lines.
     virtual void mac(const std::string& mac) const = 0;
     virtual void flashId(std::uint8_t manufacturer, std::uint32_t deviceId, int megabytes) const = 0;
-    virtual void chipId(std::uint32_t chipId) const = 0;
+    // Every release prints the chip ID alike.
+    void chipId(std::uint32_t chipId) const;
 
     virtual void erasing() const = 0;
     virtual void erased(double seconds) const = 0;

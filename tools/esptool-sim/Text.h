@@ -1,0 +1,35 @@
+#pragma once
+
+// The simulated tool's general helpers: the error that ends a run, the text of numbers, quotes and lists,
+// and the environment's values. They know nothing of the tool's parts.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Failures of a run that has started: reported in the output, as a tool does.
+struct FatalError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string quoted(const std::string& text);
+std::string hex(std::uint64_t value, int digits);
+std::string address8(std::uint64_t address);
+std::vector<std::string> splitAt(const std::string& text, char separator);
+// The system's text for an errno value, such as "Permission denied".
+std::string systemError(int error);
+
+// Port names are printed without control characters, which would break the output into more lines.
+std::string printable(const std::string& text);
+
+// Addresses and lengths are hexadecimal with "0x", or decimal.
+std::optional<std::uint32_t> parseNumber(const std::string& text);
+
+// The variable's value; none when it is unset or empty.
+std::optional<std::string> environmentValue(const char* name);
+
+} // namespace sim
