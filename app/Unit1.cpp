@@ -1,10 +1,12 @@
 #include "app/Unit1.h"
 
 #include "app/Centring.h"
-#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
 #include "app/ResourceStrings.h"
+#include "console/RunState.h"
+#include "console/ToolCommands.h"
+#include "console/ToolLog.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
 
@@ -15,7 +17,7 @@ const QColor kStoppedColour(255, 0, 0);
 const QColor kRunningColour(0, 128, 0);
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), runState_(std::make_unique<RunState>()) {
     consoleState.Form1 = this;
     setupUi(this);
     toolLog_ = std::make_unique<ToolLog>(*memLog);
@@ -66,9 +68,8 @@ void TForm1::FormCreate() {
     prgAvance->setMaximum(100);
     fillPortBox();
     bntComRefresh->setVisible(true);
-    setChipCaption(lblFlashSize, chipCaptions::kFlashSizeInitial);
-    setChipCaption(lblMacAddress, chipCaptions::kMacAddressInitial);
-    setChipCaption(lblChipid, chipCaptions::kChipIdInitial);
+    for (const RunMode mode : {RunMode::FlashSize, RunMode::MacAddress, RunMode::ChipId})
+        showStartCaption(*detectionStepOf(mode));
     versionSoft();
     findFirmware();
 }
@@ -96,6 +97,10 @@ void TForm1::setStatus(const QString& caption, const QColor& colour) {
 void TForm1::setChipCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
+}
+
+void TForm1::showStartCaption(const DetectionStep& step) {
+    setChipCaption(this->*step.label, step.startCaption);
 }
 
 void TForm1::setActionButtonsVisible(bool visible) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "console/ToolLog.h"
-#include "console/ToolOutput.h"
 #include "platform/qt/Dialogs.h"
 #include "ui_Unit1.h"
 
@@ -12,10 +10,16 @@
 #include <cstdint>
 #include <memory>
 
+class RunState;
+class ToolLog;
+struct DetectionStep;
+
 // The main window. Declared here once; its methods live by concern:
 // app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
 // console/Commands.cpp (Flash, Erase, Backup), console/Detection.cpp (chip detection),
-// console/Ports.cpp (port box), console/Firmware.cpp (firmware catalogue), app/Version.cpp (title, About).
+// console/Choices.cpp (the boxes' texts as the tool gets them), console/Ports.cpp (port box),
+// console/Firmware.cpp (firmware catalogue), app/Version.cpp (title, About). The life of its tool runs is
+// console/RunState; what each command is, console/ToolCommands.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
@@ -61,6 +65,9 @@ public:
     void setActionButtonsVisible(bool visible);
     void setChipCaption(QLabel* label, const QString& caption);
 
+    // Idle, one run or the detection chain; it says when the window has finished with a run (runEnded).
+    RunState& runState() const { return *runState_; }
+
     TSelectDirectoryDialog SelectDirectoryDialog1;
     TSaveDialog SaveDialog1;
 
@@ -68,16 +75,19 @@ private:
     static QByteArray textOf(const QComboBox* box);
     QByteArray chosenPort() const;
     void prepareBackupDialog();
-    void runDetectionStep(const QByteArray& mode, const QByteArray& command);
+    void endDetectionChain();
     void endRun();
+    bool runFailed() const;
+    void showDetectedValue(const DetectionStep& step, const QByteArray& value);
     void showOutcome(bool detectionStepFailed);
-    void runSingleStep(const QByteArrayList& afterPort);
-    void copyCaptionValue(const QLabel* label, qsizetype prefixLength);
+    void runSingleStep(const QByteArrayList& arguments);
+    void copyCaptionValue(const DetectionStep& step);
     void connectHandlers();
     void setStatus(const QString& caption, const QColor& colour);
     void fillPortBox();
+    void showStartCaption(const DetectionStep& step);
     void centreOnScreen();
 
+    std::unique_ptr<RunState> runState_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
-    KeyedLines outputKeys_;            // the current run's value lines, found by key
 };

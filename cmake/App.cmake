@@ -1,4 +1,27 @@
-# The application: windows, console, Qt platform layer, translations, and the program itself.
+# The layers with the toolkit:
+#   flashdock_platform_qt  platform/qt/: the desktop seam with its Qt implementation, dialog objects, label clicks,
+#                          list item heights, the Qt event loop as the hand-over's UI thread; on Linux, the serial
+#                          ports Qt finds presented as the registry's serial-device map
+#   flashdock_app          app/ and console/ with their windows: the main window is one class whose methods live
+#                          in both folders by concern, so the two are one target
+add_library(flashdock_platform_qt STATIC
+    platform/qt/Clicks.cpp
+    platform/qt/ComboBox.cpp
+    platform/qt/Dialogs.cpp
+    platform/qt/Platform.cpp
+    platform/qt/QtPlatform.cpp
+    platform/qt/UiHandOver_qt.cpp
+)
+target_link_libraries(flashdock_platform_qt PUBLIC flashdock_platform Qt6::Widgets)
+# The tool's bytes become text only where a widget shows them, never by accident.
+target_compile_definitions(flashdock_platform_qt PUBLIC QT_NO_CAST_FROM_BYTEARRAY)
+# Systems without a registry present their serial ports as its serial-device map.
+if(NOT WIN32)
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/Registry_linux.cpp)
+    target_link_libraries(flashdock_platform_qt PRIVATE Qt6::SerialPort)
+endif()
+flashdock_warnings(flashdock_platform_qt)
+
 add_library(flashdock_app STATIC
     app/CommandLineOptions.cpp
     app/ConsoleState.cpp
@@ -18,29 +41,20 @@ add_library(flashdock_app STATIC
     console/FirmwareSearch.cpp
     console/PortAccess.cpp
     console/Ports.cpp
+    console/RunState.cpp
+    console/ToolCommands.cpp
     console/ToolLog.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
-    platform/qt/Clicks.cpp
-    platform/qt/ComboBox.cpp
-    platform/qt/Dialogs.cpp
-    platform/qt/Platform.cpp
-    platform/qt/QtPlatform.cpp
-    platform/qt/UiHandOver_qt.cpp
     resources/flashdock.qrc
 )
-# Systems without a registry present their serial ports as its serial-device map.
-if(NOT WIN32)
-    target_sources(flashdock_app PRIVATE platform/qt/Registry_linux.cpp)
-endif()
 # Only this library has windows, layouts and resources for Qt's generators.
 set_target_properties(flashdock_app PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON AUTOUIC_OPTIONS --idbased)
 # The generated window headers are part of the windows' interface.
 target_include_directories(flashdock_app PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/flashdock_app_autogen/include)
-target_compile_definitions(flashdock_app PUBLIC
-    QT_NO_CAST_FROM_BYTEARRAY
-    FLASHDOCK_CONTACT_EMAIL="${FLASHDOCK_CONTACT_EMAIL}")
-target_link_libraries(flashdock_app PUBLIC flashdock_core Qt6::Widgets Qt6::SerialPort)
+target_compile_definitions(flashdock_app PUBLIC FLASHDOCK_CONTACT_EMAIL="${FLASHDOCK_CONTACT_EMAIL}")
+target_link_libraries(flashdock_app PUBLIC flashdock_runner flashdock_console_core flashdock_app_core
+    flashdock_platform_qt Qt6::Widgets)
 flashdock_warnings(flashdock_app)
 
 # Catalogues: the default texts (en) and the translations. Sources are refreshed with the

@@ -1,34 +1,47 @@
-# The pieces that need no toolkit: the command runner with its process and thread layers, the version
-# reader with the program's own resources, the read-only registry with the serial-port list (on Linux, the
-# serial devices that udev knows), and the terminal view of the tool's output.
-# Built for Linux and, by the cross build, for Windows.
+# The layers that need no toolkit, each a target of its own, built for Linux and, by the cross build, for
+# Windows. A target's folder is the layer; where a folder has a toolkit-free part beside its windows, that
+# part is a target of its own:
+#   flashdock_platform      platform/: processes, threads and the hand-over, the read-only registry, the command
+#                           line, paths, device access, the program's own resources; on Linux, udev's serial devices
+#   flashdock_runner        runner/: the command runner
+#   flashdock_console_core  console/'s toolkit-free part: the serial-port list, the log's terminal view
+#   flashdock_app_core      app/'s toolkit-free part: the version reader
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
-add_library(flashdock_core STATIC
-    app/vinfo.cpp
-    console/PortList.cpp
-    console/TerminalText.cpp
+find_package(Threads REQUIRED)
+
+add_library(flashdock_platform STATIC
     platform/CommandLine.cpp
-    platform/MemoryRegistry.cpp
+    platform/MemoryRegistryKey.cpp
     platform/Paths.cpp
     platform/Registry.cpp
     platform/SerialDeviceMap.cpp
     platform/Thread.cpp
-    runner/ShellCommandRunner.cpp
 )
 if(WIN32)
-    target_sources(flashdock_core PRIVATE
+    target_sources(flashdock_platform PRIVATE
         platform/DeviceAccess_win.cpp platform/Module_win.cpp platform/Process_win.cpp platform/Registry_win.cpp
         platform/SystemText_win.cpp)
-    target_link_libraries(flashdock_core PUBLIC advapi32)
+    target_link_libraries(flashdock_platform PUBLIC advapi32)
 else()
-    # Linux keeps the embedded resources itself; its registry backend needs Qt and lives in the app library.
-    target_sources(flashdock_core PRIVATE platform/DeviceAccess_posix.cpp platform/Module_posix.cpp
+    # Linux keeps the embedded resources itself; its registry backend needs Qt and lives in platform/qt.
+    target_sources(flashdock_platform PRIVATE platform/DeviceAccess_posix.cpp platform/Module_posix.cpp
         platform/Process_posix.cpp platform/SerialDevices_linux.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
-    target_link_libraries(flashdock_core PRIVATE PkgConfig::UDEV)
+    target_link_libraries(flashdock_platform PRIVATE PkgConfig::UDEV)
 endif()
-target_include_directories(flashdock_core PUBLIC ${PROJECT_SOURCE_DIR})
-find_package(Threads REQUIRED)
-target_link_libraries(flashdock_core PUBLIC Threads::Threads)
-flashdock_warnings(flashdock_core)
+target_include_directories(flashdock_platform PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(flashdock_platform PUBLIC Threads::Threads)
+
+add_library(flashdock_runner STATIC runner/ShellCommandRunner.cpp)
+target_link_libraries(flashdock_runner PUBLIC flashdock_platform)
+
+add_library(flashdock_console_core STATIC console/PortList.cpp console/TerminalText.cpp)
+target_link_libraries(flashdock_console_core PUBLIC flashdock_platform)
+
+add_library(flashdock_app_core STATIC app/vinfo.cpp)
+target_link_libraries(flashdock_app_core PUBLIC flashdock_platform)
+
+foreach(target flashdock_platform flashdock_runner flashdock_console_core flashdock_app_core)
+    flashdock_warnings(${target})
+endforeach()

@@ -1,6 +1,8 @@
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/RunState.h"
+#include "console/ToolCommands.h"
 #include "platform/qt/Platform.h"
 
 #include <QDir>
@@ -25,30 +27,26 @@ QByteArray backupLength(const QByteArray& sizeText) {
 } // namespace
 
 void TForm1::btnStartClick() {
+    if (!runState_->idle())
+        return;
     const int image = cbbFirmware->currentIndex();
     if (consoleState.firmwareList.isEmpty() || image < 0 || image >= consoleState.firmwareList.size() ||
         cbbPort->currentIndex() < 0 || cbbFlashMode->currentIndex() < 0) {
         platform().showInformation(unit1::chooseoption());
         return;
     }
-    const QByteArrayList arguments{"--baud",
-                                   "115200",
-                                   "--port",
-                                   chosenPort(),
-                                   "write_flash",
-                                   "--flash_mode",
-                                   textOf(cbbFlashMode),
-                                   "--flash_size",
-                                   textOf(cbbFlashSize) + "MB",
-                                   "--flash_freq",
-                                   textOf(cbbFrequency),
-                                   "0x0",
-                                   consoleState.firmwareList.at(image)};
-    consoleState.currentMode = "flash";
+    const QByteArrayList arguments =
+        transferArguments(chosenPort()) +
+        QByteArrayList{subcommandOf(RunMode::Flash),       "--flash_mode", textOf(cbbFlashMode), "--flash_size",
+                       textOf(cbbFlashSize) + "MB",        "--flash_freq", textOf(cbbFrequency), "0x0",
+                       consoleState.firmwareList.at(image)};
+    runState_->currentMode = RunMode::Flash;
     Exec(consoleState.toolName, arguments);
 }
 
 void TForm1::btnEraseClick() {
+    if (!runState_->idle())
+        return;
     if (chosenPort().isEmpty()) {
         platform().showInformation(unit1::choosecomport());
         return;
@@ -57,11 +55,13 @@ void TForm1::btnEraseClick() {
         platform().showInformation(unit1::cancelerase());
         return;
     }
-    consoleState.currentMode = "erase";
-    Exec(consoleState.toolName, {"--port", chosenPort(), "erase_flash"});
+    runState_->currentMode = RunMode::Erase;
+    Exec(consoleState.toolName, portArguments(chosenPort()) << subcommandOf(RunMode::Erase));
 }
 
 void TForm1::btnBackupClick() {
+    if (!runState_->idle())
+        return;
     if (cbbPort->currentIndex() < 0) {
         platform().showInformation(unit1::choosecomport());
         return;
@@ -76,15 +76,11 @@ void TForm1::btnBackupClick() {
     // The tool itself replaces the file; only the user can allow that.
     if (QFileInfo(SaveDialog1.FileName).isFile() && !confirmed(unit1::writeesp()))
         return;
-    const QByteArrayList arguments{"--baud",
-                                   "115200",
-                                   "--port",
-                                   chosenPort(),
-                                   "read_flash",
-                                   "0x0",
-                                   backupLength(textOf(cbbFlashSize)),
-                                   SaveDialog1.FileName.toLocal8Bit()};
-    consoleState.currentMode = "backup";
+    const QByteArrayList arguments =
+        transferArguments(chosenPort()) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
+                                                         backupLength(textOf(cbbFlashSize)),
+                                                         SaveDialog1.FileName.toLocal8Bit()};
+    runState_->currentMode = RunMode::Backup;
     Exec(consoleState.toolName, arguments);
 }
 

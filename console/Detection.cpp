@@ -1,82 +1,85 @@
-#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
+#include "console/RunState.h"
+#include "console/ToolCommands.h"
 #include "platform/qt/Platform.h"
 
 void TForm1::bntDetectClick() {
-    consoleState.detectStep = 0;
-    consoleState.detectActive = true;
+    if (!runState_->idle())
+        return;
+    runState_->beginChain();
     detectAll();
 }
 
 void TForm1::detectAll() {
-    consoleState.detectActive = true;
     if (chosenPort().isEmpty()) {
         platform().showInformation(unit1::choosecomport());
-        // Reached from the end of a run, the buttons are hidden and nothing else would show them again.
-        setActionButtonsVisible(true);
+        endDetectionChain();
         return;
     }
-    switch (consoleState.detectStep) {
-    case 0:
-        runDetectionStep("mac", "read_mac");
-        break;
-    case 1:
-        runDetectionStep("flashsize", "flash_id");
-        break;
-    case 2:
-        runDetectionStep("chipid", "chip_id");
-        break;
-    default:
-        setActionButtonsVisible(true);
+    if (runState_->detectStep >= static_cast<int32_t>(kDetectionSteps.size())) {
+        endDetectionChain();
+        return;
     }
+    const RunMode mode = kDetectionSteps[static_cast<size_t>(runState_->detectStep)].mode;
+    runState_->currentMode = mode;
+    Exec(consoleState.toolName, detectionArguments(chosenPort(), mode));
 }
 
-void TForm1::runDetectionStep(const QByteArray& mode, const QByteArray& command) {
-    consoleState.currentMode = mode;
-    Exec(consoleState.toolName, {"--port", chosenPort(), "--after", "no_reset", command});
+// Reached from the end of a run, the buttons are hidden and nothing else would show them again.
+void TForm1::endDetectionChain() {
+    runState_->endChain();
+    setActionButtonsVisible(true);
 }
 
 void TForm1::btnMacClick() {
-    consoleState.currentMode = "mac";
-    runSingleStep({"read_mac"});
+    if (!runState_->idle())
+        return;
+    runState_->currentMode = RunMode::MacAddress;
+    runSingleStep(portArguments(chosenPort()) << subcommandOf(RunMode::MacAddress));
 }
 
+// Keeps the mode the previous run left.
 void TForm1::btnChioClick() {
-    runSingleStep({"chip_id"});
+    if (!runState_->idle())
+        return;
+    runSingleStep(portArguments(chosenPort()) << subcommandOf(RunMode::ChipId));
 }
 
 void TForm1::btnAutoFlashSizeClick() {
-    consoleState.currentMode = "flashsize";
-    runSingleStep({"--after", "no_reset", "flash_id"});
+    if (!runState_->idle())
+        return;
+    runState_->currentMode = RunMode::FlashSize;
+    runSingleStep(detectionArguments(chosenPort(), RunMode::FlashSize));
 }
 
-void TForm1::runSingleStep(const QByteArrayList& afterPort) {
+void TForm1::runSingleStep(const QByteArrayList& arguments) {
     if (chosenPort().isEmpty()) {
         platform().showInformation(unit1::choosecomport());
         return;
     }
-    Exec(consoleState.toolName, QByteArrayList{"--port", chosenPort()} + afterPort);
+    Exec(consoleState.toolName, arguments);
 }
 
 void TForm1::lblMacAddressClick() {
-    copyCaptionValue(lblMacAddress, chipCaptions::kMacAddressPrefix.size());
+    copyCaptionValue(*detectionStepOf(RunMode::MacAddress));
 }
 
 void TForm1::lblFlashSizeClick() {
-    copyCaptionValue(lblFlashSize, chipCaptions::kFlashSizePrefix.size());
+    copyCaptionValue(*detectionStepOf(RunMode::FlashSize));
 }
 
 void TForm1::lblChipidClick() {
-    copyCaptionValue(lblChipid, chipCaptions::kChipIdPrefix.size());
+    copyCaptionValue(*detectionStepOf(RunMode::ChipId));
 }
 
 void TForm1::GroupBox1Click() {}
 
 // The caption is cut by a fixed count of bytes, not parsed.
-void TForm1::copyCaptionValue(const QLabel* label, qsizetype prefixLength) {
-    const QByteArray caption = label->text().toLocal8Bit();
+void TForm1::copyCaptionValue(const DetectionStep& step) {
+    const QByteArray caption = (this->*step.label)->text().toLocal8Bit();
+    const qsizetype prefixLength = step.labelPrefix.size();
     const QString value = QString::fromLocal8Bit(caption.size() > prefixLength ? caption.mid(prefixLength) : "");
     platform().setClipboardText(value);
     platform().showInformation(QStringLiteral("Copied...:") + value);

@@ -5,27 +5,8 @@
 #include <algorithm>
 
 namespace {
-using Fact = DetectionResult::Fact;
-
-// Where esptool 2.x prints each value: the line, counted from 0, and the caption before the value. The key is
-// the caption without its blank, which later releases follow with any run of blanks.
-struct ValueLine {
-    qsizetype number;
-    QLatin1String caption;
-    QLatin1String key;
-};
-constexpr std::array<ValueLine, 3> kValueLines = {{
-    {7, QLatin1String("MAC: "), QLatin1String("MAC:")},
-    {9, QLatin1String("Detected flash size: "), QLatin1String("Detected flash size:")},
-    {7, QLatin1String("Chip ID: "), QLatin1String("Chip ID:")},
-}};
-constexpr QLatin1String kSizeUnit("MB");
 // Longer lines hold no value; only their start is kept while they are open.
 constexpr qsizetype kLongestValueLine = 1024;
-
-const ValueLine& valueLineOf(Fact fact) {
-    return kValueLines[static_cast<size_t>(fact)];
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -59,31 +40,28 @@ std::optional<int> percentageEndingAt(const QByteArray& text, qsizetype percent)
 }
 
 // The value after the caption on the line where 2.x prints it, when that line has the caption.
-std::optional<QByteArray> valueAtPosition(const QByteArrayList& lines, const ValueLine& line) {
-    if (line.number >= lines.size() || !lines.at(line.number).startsWith(line.caption))
+std::optional<QByteArray> valueAtPosition(const QByteArrayList& lines, const DetectionStep& step) {
+    if (step.valueLine >= lines.size() || !lines.at(step.valueLine).startsWith(step.caption))
         return std::nullopt;
-    return lines.at(line.number).mid(line.caption.size());
+    return lines.at(step.valueLine).mid(step.caption.size());
 }
 
-QByteArray valueAfterKey(const QByteArray& keyedLine, const ValueLine& line) {
+QByteArray valueAfterKey(const QByteArray& keyedLine, const DetectionStep& step) {
     if (keyedLine.isEmpty())
         return QByteArray();
-    return keyedLine.mid(line.key.size()).trimmed();
+    return keyedLine.mid(step.key.size()).trimmed();
 }
 
-// The size number without its unit: positionally, the value less its last two characters; found by key,
-// the number before "MB".
-QByteArray flashSizeNumber(QByteArray value, bool byPosition) {
-    if (byPosition ? value.size() >= kSizeUnit.size() : value.endsWith(kSizeUnit))
-        value.chop(kSizeUnit.size());
+// The value without its unit: positionally, the value less as many characters as the unit has; found by
+// key, the value before the unit.
+QByteArray withoutUnit(QByteArray value, const DetectionStep& step, bool byPosition) {
+    if (byPosition ? value.size() >= step.unit.size() : value.endsWith(step.unit))
+        value.chop(step.unit.size());
     return value;
 }
 
-QByteArray valueOf(Fact fact, const QByteArrayList& lines, const KeyedLines& keyed) {
-    const ValueLine& line = valueLineOf(fact);
-    const std::optional<QByteArray> positional = valueAtPosition(lines, line);
-    const QByteArray value = positional ? *positional : valueAfterKey(keyed.lastLineFor(fact), line);
-    return fact == Fact::FlashSize ? flashSizeNumber(value, positional.has_value()) : value;
+size_t indexOf(const DetectionStep& step) {
+    return static_cast<size_t>(&step - kDetectionSteps.data());
 }
 } // namespace
 
@@ -130,25 +108,20 @@ void KeyedLines::finish() {
     endLine();
 }
 
-const QByteArray& KeyedLines::lastLineFor(DetectionResult::Fact fact) const {
-    return lastLines_[static_cast<size_t>(fact)];
+const QByteArray& KeyedLines::lastLineFor(const DetectionStep& step) const {
+    return lastLines_[indexOf(step)];
 }
 
 void KeyedLines::endLine() {
-    for (size_t index = 0; index < kValueLines.size(); ++index) {
-        if (openLine_.startsWith(kValueLines[index].key))
-            lastLines_[index] = openLine_;
+    for (const DetectionStep& step : kDetectionSteps) {
+        if (openLine_.startsWith(step.key))
+            lastLines_[indexOf(step)] = openLine_;
     }
     openLine_.clear();
 }
 
-std::optional<DetectionResult> detectionResult(const QByteArray& mode, const QByteArrayList& lines,
-                                               const KeyedLines& keyed) {
-    const std::optional<Fact> fact = mode == "mac"         ? std::optional(Fact::MacAddress)
-                                     : mode == "flashsize" ? std::optional(Fact::FlashSize)
-                                     : mode == "chipid"    ? std::optional(Fact::ChipId)
-                                                           : std::nullopt;
-    if (!fact)
-        return std::nullopt;
-    return DetectionResult{*fact, valueOf(*fact, lines, keyed)};
+QByteArray detectedValue(const DetectionStep& step, const QByteArrayList& lines, const KeyedLines& keyed) {
+    const std::optional<QByteArray> positional = valueAtPosition(lines, step);
+    const QByteArray value = positional ? *positional : valueAfterKey(keyed.lastLineFor(step), step);
+    return withoutUnit(value, step, positional.has_value());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ToolCommands.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 
@@ -16,31 +18,24 @@ std::optional<int> progressOfChunk(const QByteArray& text);
 // The text cut at every CR, LF or CR LF; the piece after the last break counts only if it is not empty.
 QByteArrayList cutIntoLines(const QByteArray& text);
 
-struct DetectionResult {
-    enum class Fact { MacAddress, FlashSize, ChipId };
-    Fact fact;
-    QByteArray value; // empty when the tool printed no such value
-};
-
-// The last line that began with each fact's key ("MAC:", "Detected flash size:", "Chip ID:"), kept as the
-// output streams in, whatever its size. Releases after 2.x print more lines before their values, and how
-// many depends on the release and the port, so a value is also found by its key.
+// The last line that began with each detection step's key ("MAC:", "Detected flash size:", "Chip ID:"), kept
+// as the output streams in, whatever its size. Releases after 2.x print more lines before their values, and
+// how many depends on the release and the port, so a value is also found by its key.
 class KeyedLines {
 public:
     void add(const QByteArray& chunk);
     // The line that was still open when the output ended counts too.
     void finish();
-    const QByteArray& lastLineFor(DetectionResult::Fact fact) const;
+    const QByteArray& lastLineFor(const DetectionStep& step) const;
 
 private:
     void endLine();
 
     QByteArray openLine_; // its start only: a value line is short
-    std::array<QByteArray, 3> lastLines_;
+    std::array<QByteArray, kDetectionSteps.size()> lastLines_;
 };
 
-// The fact a detection mode ("mac", "flashsize", "chipid") reports; none for other modes. The value is read
-// at the line where esptool 2.x prints it when that line has the value's caption, otherwise from the last
-// line that begins with the key.
-std::optional<DetectionResult> detectionResult(const QByteArray& mode, const QByteArrayList& lines,
-                                               const KeyedLines& keyed);
+// The value a detection step's run reports, without its unit; empty when the tool printed none. It is read at
+// the line where esptool 2.x prints it when that line has the value's caption, otherwise from the last line
+// that begins with the key.
+QByteArray detectedValue(const DetectionStep& step, const QByteArrayList& lines, const KeyedLines& keyed);

@@ -1,8 +1,9 @@
-#include "app/ChipCaptions.h"
 #include "app/ConsoleState.h"
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
 #include "console/PortAccess.h"
+#include "console/RunState.h"
+#include "console/ToolCommands.h"
 #include "console/ToolLog.h"
 #include "console/ToolOutput.h"
 #include "platform/CommandLine.h"
@@ -50,51 +51,25 @@ QString displayText(const QByteArray& bytes) {
     return QString::fromLocal8Bit(bytes);
 }
 
-void showDetectionResult(TForm1& form, const DetectionResult& result) {
-    switch (result.fact) {
-    case DetectionResult::Fact::MacAddress:
-        form.setChipCaption(form.lblMacAddress, chipCaptions::kMacAddressPrefix + displayText(result.value));
-        break;
-    case DetectionResult::Fact::FlashSize:
-        form.cbbFlashSize->setCurrentIndex(form.cbbFlashSize->findText(displayText(result.value)));
-        form.setChipCaption(form.lblFlashSize,
-                            chipCaptions::kFlashSizePrefix + displayText(result.value) + QStringLiteral("MB"));
-        break;
-    case DetectionResult::Fact::ChipId:
-        form.setChipCaption(form.lblChipid, chipCaptions::kChipIdPrefix + displayText(result.value));
-        break;
-    }
-    form.memLog->clear();
-}
-
 // The start of the output is enough for the values read by position; the rest is not kept, so a tool that
 // floods its output costs no memory here.
-void keepStartOfOutput(const QByteArray& chunk) {
-    const qsizetype room = kKeptOutputBytes - consoleState.outputText.size();
+void keepStartOfOutput(QByteArray& kept, const QByteArray& chunk) {
+    const qsizetype room = kKeptOutputBytes - kept.size();
     if (room > 0)
-        consoleState.outputText += chunk.left(room);
-}
-
-bool runFailed() {
-    return consoleState.exitStatus != 0;
-}
-
-// A detection step stands only on a value its run found; otherwise the chain must not go on as if it had.
-bool detectionStepFailed(const std::optional<DetectionResult>& result) {
-    return result && (runFailed() || result->value.isEmpty());
-}
-
-bool readsProgress(const QByteArray& mode) {
-    return mode == "flash" || mode == "backup";
+        kept += chunk.left(room);
 }
 } // namespace
 
 void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
+    // One tool of ours at a time, whatever asks for another.
+    if (runState_->runnerThread() != nullptr)
+        return;
     const std::optional<QByteArray> tool = findToolFile(toolName);
     const std::optional<QString> refusal = tool ? portAccessRefusal(arguments) : unit1::esptoolnotavailable();
     if (refusal) {
         platform().showInformation(*refusal);
-        // Hidden, they belong to a detection chain that ends here: nothing else would show them again.
+        // A detection chain cannot go on without its run: it ends here, and its hidden buttons come back.
+        runState_->endChain();
         setActionButtonsVisible(true);
         return;
     }
@@ -102,22 +77,18 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     setRunningStatus();
     const std::string commandLine = joinCommandLine(tool->toStdString(), toStdStrings(arguments));
     auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
-    consoleState.runnerThread = worker;
     worker->SetCommandLine(commandLine);
     worker->SetEnvironmentOverrides(kPlainTextEnvironment);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
         toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
     };
-    worker->OnExitStatus = [](int32_t exitStatus) { consoleState.exitStatus = exitStatus; };
+    worker->OnExitStatus = [this](int32_t exitStatus) { runState_->exitStatus = exitStatus; };
     worker->OnHandlerError = [this](const std::string& message) {
         toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
     };
     toolLog_->startRun();
-    consoleState.outputLines = QByteArrayList();
-    consoleState.outputText.clear();
-    consoleState.exitStatus = 0;
-    outputKeys_ = KeyedLines();
+    runState_->runStarted(worker);
     setActionButtonsVisible(false);
     worker->Start();
 }
@@ -129,42 +100,52 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
         endRun();
         return;
     }
-    keepStartOfOutput(chunkText);
-    outputKeys_.add(chunkText);
+    keepStartOfOutput(runState_->outputText, chunkText);
+    runState_->outputKeys.add(chunkText);
     toolLog_->showOutput(chunkText);
-    if (readsProgress(consoleState.currentMode)) {
+    if (factsOf(runState_->currentMode).readsProgress) {
         if (const std::optional<int> progress = progressOfChunk(chunkText))
             prgAvance->setValue(*progress);
     }
 }
 
+// A detection step stands only on a value its run found; otherwise the chain must not go on as if it had.
 void TForm1::endRun() {
-    consoleState.outputLines = cutIntoLines(consoleState.outputText);
-    outputKeys_.finish();
-    const std::optional<DetectionResult> result =
-        detectionResult(consoleState.currentMode, consoleState.outputLines, outputKeys_);
-    const bool stepFailed = detectionStepFailed(result);
-    if (result && !stepFailed)
-        showDetectionResult(*this, *result);
+    RunState& run = *runState_;
+    run.outputLines = cutIntoLines(run.outputText);
+    run.outputKeys.finish();
+    const DetectionStep* step = detectionStepOf(run.currentMode);
+    const QByteArray value = step ? detectedValue(*step, run.outputLines, run.outputKeys) : QByteArray();
+    const bool stepFailed = step != nullptr && (runFailed() || value.isEmpty());
+    if (step != nullptr && !stepFailed)
+        showDetectedValue(*step, value);
     setStoppedStatus();
     showOutcome(stepFailed);
-    consoleState.currentMode.clear();
-    // A failed detection step ends the chain here, where its log tells why.
-    if (consoleState.detectActive && !stepFailed) {
-        ++consoleState.detectStep;
+    if (run.runFinished(!stepFailed))
         detectAll();
-    } else {
+    else
         setActionButtonsVisible(true);
-    }
+    run.announceRunEnd();
+}
+
+void TForm1::showDetectedValue(const DetectionStep& step, const QByteArray& value) {
+    if (step.mode == RunMode::FlashSize)
+        cbbFlashSize->setCurrentIndex(cbbFlashSize->findText(displayText(value)));
+    setChipCaption(this->*step.label, step.labelPrefix + displayText(value) + step.unit);
+    memLog->clear();
+}
+
+bool TForm1::runFailed() const {
+    return runState_->exitStatus != 0;
 }
 
 // A failed run leaves the bar empty, so that it does not read as a success, and the log's last line says how
 // it ended; a tool that could not be started has already said why.
 void TForm1::showOutcome(bool detectionStepFailed) {
-    prgAvance->setValue(runFailed() ? 0 : 100);
+    prgAvance->setValue(runFailed() || detectionStepFailed ? 0 : 100);
     const QString toolName = displayText(consoleState.toolName);
-    if (runFailed() && consoleState.exitStatus != TShellCommandRunner::kNotStarted)
-        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(consoleState.exitStatus)));
+    if (runFailed() && runState_->exitStatus != TShellCommandRunner::kNotStarted)
+        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(runState_->exitStatus)));
     else if (!runFailed() && detectionStepFailed)
         toolLog_->appendLine(unit1::novalue().arg(toolName));
 }

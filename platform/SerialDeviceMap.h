@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MemoryRegistry.h"
+#include "platform/MemoryRegistryKey.h"
 
 #include <string>
 #include <vector>

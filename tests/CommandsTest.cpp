@@ -34,7 +34,7 @@ protected:
 
     QByteArrayList argumentsOfTheRun() {
         EXPECT_TRUE(waitForRunEnd());
-        return consoleState.outputLines;
+        return run().outputLines;
     }
 
     QByteArray inWorkFolder(const QString& fileName) const {
@@ -45,7 +45,7 @@ protected:
     void expectRefusedWith(const QString& message) {
         EXPECT_THAT(scripted.informations, ElementsAre(message));
         EXPECT_TRUE(noRunStarted());
-        EXPECT_EQ(consoleState.currentMode, "previous");
+        EXPECT_EQ(run().currentMode, RunMode::ChipId);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_P(FlashRefusalTest, RefusesWithItsGeneralMessage) {
         pickImage("image.bin");
     if (GetParam().portPicked)
         pick(form.cbbPort, "COM3");
-    consoleState.currentMode = "previous";
+    run().currentMode = RunMode::ChipId;
 
     form.btnStartClick();
 
@@ -115,7 +115,7 @@ TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
 
     form.btnStartClick();
 
-    EXPECT_EQ(consoleState.currentMode, "flash");
+    EXPECT_EQ(run().currentMode, RunMode::Flash);
     EXPECT_THAT(argumentsOfTheRun(),
                 ElementsAre("--baud", "115200", "--port", "my port", "write_flash", "--flash_mode",
                             options.modeArgument, "--flash_size", options.sizeArgument, "--flash_freq",
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Options, FlashArgumentsTest,
 
 TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
     TForm1& form = createFormWithTool();
-    consoleState.currentMode = "previous";
+    run().currentMode = RunMode::ChipId;
 
     form.btnEraseClick();
 
@@ -145,7 +145,7 @@ TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
         scripted.questions.clear();
         if (answer)
             scripted.questionAnswers.push_back(*answer);
-        consoleState.currentMode = "previous";
+        run().currentMode = RunMode::ChipId;
 
         form.btnEraseClick();
 
@@ -170,14 +170,14 @@ TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
 
     form.btnEraseClick();
 
-    EXPECT_EQ(consoleState.currentMode, "erase");
+    EXPECT_EQ(run().currentMode, RunMode::Erase);
     EXPECT_THAT(argumentsOfTheRun(), ElementsAre("--port", "my port", "erase_flash"));
     EXPECT_THAT(scripted.informations, IsEmpty());
 }
 
 TEST_F(CommandsTest, BackupChecksThePortFirstThenTheSize) {
     TForm1& form = createFormWithTool();
-    consoleState.currentMode = "previous";
+    run().currentMode = RunMode::ChipId;
 
     form.btnBackupClick();
     expectRefusedWith("Choose a com port");
@@ -206,7 +206,7 @@ TEST_F(CommandsTest, BackupReadsTheWholeFlashOfTheChosenSizeIntoTheChosenFile) {
 
         form.btnBackupClick();
 
-        EXPECT_EQ(consoleState.currentMode, "backup");
+        EXPECT_EQ(run().currentMode, RunMode::Backup);
         EXPECT_THAT(argumentsOfTheRun(),
                     ElementsAre("--baud", "115200", "--port", "my port", "read_flash", "0x0", size.length, path));
         EXPECT_THAT(scripted.questions, IsEmpty()); // a new file asks nothing
@@ -241,7 +241,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "COM3");
     pick(form.cbbFlashSize, "4");
-    consoleState.currentMode = "previous";
+    run().currentMode = RunMode::ChipId;
 
     form.btnBackupClick(); // the save dialog cancelled
     scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
@@ -250,7 +250,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
 
     EXPECT_THAT(scripted.informations, IsEmpty());
     EXPECT_TRUE(noRunStarted());
-    EXPECT_EQ(consoleState.currentMode, "previous");
+    EXPECT_EQ(run().currentMode, RunMode::ChipId);
     ASSERT_EQ(scripted.questions.size(), 1u);
     EXPECT_EQ(scripted.questions[0].caption, "Overwrite file");
     EXPECT_EQ(scripted.questions[0].message, "Are you sure ?");

@@ -46,7 +46,7 @@ TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(recordedRuns(), kChainOnCom3);
-    EXPECT_EQ(consoleState.detectStep, 3);
+    EXPECT_EQ(run().detectStep, 3);
 }
 
 TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
@@ -111,31 +111,64 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheTool
     EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
     EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
     EXPECT_EQ(form.prgAvance->value(), 0);
-    EXPECT_EQ(consoleState.detectStep, 0);
+    EXPECT_EQ(run().detectStep, 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
-TEST_F(DetectionTest, DetectWithoutPortStopsAndTheNextRunResumesAtTheFollowingStep) {
+// A chain that stopped, for want of a port or of an answer, is over: the next command ends as itself, with its
+// own log and bar, and Detect starts again from its first step.
+struct StoppedChain {
+    const char* name;
+    bool portChosen;
+    bool chipAnswers;
+    QStringList messages; // what stopped the chain, if a message did
+};
+
+void PrintTo(const StoppedChain& stopped, std::ostream* out) {
+    *out << stopped.name;
+}
+
+class StoppedChainTest : public DetectionTest, public testing::WithParamInterface<StoppedChain> {};
+
+TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
+    const StoppedChain& stopped = GetParam();
     writeFile("image.bin", "firmware");
-    TForm1& form = createRecordingForm();
-
+    if (!stopped.chipAnswers)
+        qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
+    TForm1& form = createSimulatedChipForm();
+    if (stopped.portChosen)
+        pick(form.cbbPort, "SIM0");
     form.bntDetectClick();
-    EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
-    EXPECT_TRUE(noRunStarted());
-    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    if (stopped.portChosen) {
+        ASSERT_TRUE(waitForRunEnd());
+    }
+    EXPECT_EQ(scripted.informations, stopped.messages);
+    EXPECT_TRUE(run().idle());
 
-    pick(form.cbbPort, "COM3");
+    qunsetenv("ESPTOOL_SIM_ABSENT");
+    pick(form.cbbPort, "SIM0");
+    pick(form.cbbFlashSize, "4");
     form.cbbFirmware->setCurrentIndex(0);
-    ShowCounter startShown(form.btnStart);
     form.btnStartClick();
     ASSERT_TRUE(waitForRunEnd());
 
-    const QByteArrayList runs = recordedRuns();
-    ASSERT_EQ(runs.size(), 3);
-    EXPECT_TRUE(runs[0].contains("write_flash"));
-    EXPECT_EQ(runs.mid(1), kChainOnCom3.mid(1));
-    EXPECT_EQ(startShown.shows, 1);
+    const QString log = form.memLog->toPlainText();
+    EXPECT_TRUE(log.contains("Wrote 8 bytes")) << log.toStdString();
+    EXPECT_FALSE(log.contains("MAC:") || log.contains("Chip ID:")) << log.toStdString();
+    EXPECT_EQ(form.prgAvance->value(), 100);
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+
+    form.bntDetectClick();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : " + kSimulatedMac);
+    EXPECT_EQ(form.lblChipid->text(), "Chip ID : " + kSimulatedChipId);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedChainTest,
+                         testing::Values(StoppedChain{"no port chosen", false, true, {"Choose a com port"}},
+                                         StoppedChain{"no chip answering", true, false, {}}));
 
 TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgain) {
     TForm1& form = createRecordingForm();
@@ -147,7 +180,6 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     form.btnEraseClick();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(recordedRuns().size(), 4);
-    EXPECT_EQ(consoleState.detectStep, 4);
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
@@ -188,7 +220,7 @@ TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
     EXPECT_THAT(scripted.informations, ElementsAre(GetParam().message));
     EXPECT_THAT(recordedRuns(), ElementsAre(kChainOnCom3.first()));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(consoleState.detectStep, 1);
+    EXPECT_EQ(run().detectStep, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct SingleStep {
     const char* name;
     void (TForm1::*handler)();
-    QByteArray modeAfterRefusal;
+    RunMode modeAfterRefusal;
     QByteArray arguments;
 };
 
@@ -216,11 +248,11 @@ class SingleStepTest : public DetectionTest, public testing::WithParamInterface<
 
 TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     TForm1& form = createRecordingForm();
-    consoleState.currentMode = "previous";
+    run().currentMode = RunMode::Erase;
 
     (form.*GetParam().handler)();
     EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
-    EXPECT_EQ(consoleState.currentMode, GetParam().modeAfterRefusal);
+    EXPECT_EQ(run().currentMode, GetParam().modeAfterRefusal);
     EXPECT_TRUE(noRunStarted());
 
     pick(form.cbbPort, "COM3");
@@ -229,10 +261,11 @@ TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     EXPECT_THAT(recordedRuns(), ElementsAre(GetParam().arguments));
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, SingleStepTest,
-                         testing::Values(SingleStep{"read mac", &TForm1::btnMacClick, "mac", "--port COM3 read_mac"},
-                                         SingleStep{"chip", &TForm1::btnChioClick, "previous", "--port COM3 chip_id"},
-                                         SingleStep{"automatic", &TForm1::btnAutoFlashSizeClick, "flashsize",
-                                                    "--port COM3 --after no_reset flash_id"}));
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SingleStepTest,
+    testing::Values(SingleStep{"read mac", &TForm1::btnMacClick, RunMode::MacAddress, "--port COM3 read_mac"},
+                    SingleStep{"chip", &TForm1::btnChioClick, RunMode::Erase, "--port COM3 chip_id"},
+                    SingleStep{"automatic", &TForm1::btnAutoFlashSizeClick, RunMode::FlashSize,
+                               "--port COM3 --after no_reset flash_id"}));
 
 } // namespace

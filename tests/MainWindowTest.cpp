@@ -1,4 +1,5 @@
 #include "app/Centring.h"
+#include "console/RunState.h"
 #include "tests/support/FormFixture.h"
 
 #include <QAbstractItemView>
@@ -31,9 +32,9 @@ TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
     EXPECT_EQ(form.prgAvance->maximum(), 100);
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_EQ(consoleState.toolName, "esptool.exe");
-    EXPECT_EQ(consoleState.currentMode, "");
-    EXPECT_EQ(consoleState.detectStep, 0);
-    EXPECT_FALSE(consoleState.detectActive);
+    EXPECT_EQ(form.runState().currentMode, RunMode::None);
+    EXPECT_EQ(form.runState().detectStep, 0);
+    EXPECT_TRUE(form.runState().idle());
 }
 
 TEST_F(MainWindowTest, ShowsExactlyTheControlsAUserSees) {

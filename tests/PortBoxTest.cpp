@@ -1,7 +1,7 @@
-#include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/ComboBoxes.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/MemoryRegistry.h"
 #include "tests/support/SerialCommRegistry.h"
 
 #include <QAbstractItemView>

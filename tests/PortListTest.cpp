@@ -1,7 +1,7 @@
 #include "console/PortList.h"
-#include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/MemoryRegistry.h"
 #include "tests/support/PortListCases.h"
 #include "tests/support/SerialCommRegistry.h"
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Fact = DetectionResult::Fact;
-
 struct ProgressCase {
     QByteArray text;
     std::optional<int> progress;
@@ -94,18 +92,13 @@ TEST(ToolOutputTest, LinesAreCutAtEveryLineBreak) {
         EXPECT_EQ(cutIntoLines(c.text), c.lines) << c.text.toStdString();
 }
 
-// What the end of a run reads from `output`, handed over in chunks of `chunkSize`.
-std::optional<DetectionResult> detectionOf(const QByteArray& mode, const QByteArray& output, size_t chunkSize = 4096) {
+// What the end of a run in `mode` reads from `output`, handed over in chunks of `chunkSize`.
+QByteArray valueOf(RunMode mode, const QByteArray& output, size_t chunkSize = 4096) {
     KeyedLines keyed;
     for (const std::string& chunk : cutIntoChunks(output.toStdString(), chunkSize))
         keyed.add(QByteArray::fromStdString(chunk));
     keyed.finish();
-    return detectionResult(mode, cutIntoLines(output), keyed);
-}
-
-QByteArray valueOf(const QByteArray& mode, const QByteArray& output, size_t chunkSize = 4096) {
-    const std::optional<DetectionResult> result = detectionOf(mode, output, chunkSize);
-    return result ? result->value : "(no result)";
+    return detectedValue(*detectionStepOf(mode), cutIntoLines(output), keyed);
 }
 
 // Output with `line` at `number`, every line before it a filler.
@@ -119,13 +112,13 @@ QByteArray outputWith(int number, const QByteArray& line) {
 TEST(ToolOutputTest, EveryReleaseGivesTheSameChipValues) {
     struct Step {
         const char* command;
-        QByteArray mode;
+        RunMode mode;
         QByteArray value;
     };
     const std::vector<Step> steps = {
-        {"read_mac", "mac", "18:fe:34:db:c0:7e"},
-        {"flash_id", "flashsize", "4"},
-        {"chip_id", "chipid", "0x00dbc07e"},
+        {"read_mac", RunMode::MacAddress, "18:fe:34:db:c0:7e"},
+        {"flash_id", RunMode::FlashSize, "4"},
+        {"chip_id", RunMode::ChipId, "0x00dbc07e"},
     };
     for (const std::string& release : kReleases) {
         for (const Step& step : steps) {
@@ -140,29 +133,32 @@ TEST(ToolOutputTest, EveryReleaseGivesTheSameChipValues) {
 
 struct DetectionCase {
     const char* name;
-    QByteArray mode;
+    RunMode mode;
     QByteArray output;
     QByteArray value;
 };
 
 TEST(ToolOutputTest, ValuesAreReadByPositionWhenTheCaptionIsThereOtherwiseByKey) {
     const std::vector<DetectionCase> cases = {
-        {"mac at its line", "mac", outputWith(7, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
-        {"mac at its line, nothing after the caption", "mac", outputWith(7, "MAC: "), ""},
-        {"mac elsewhere", "mac", outputWith(3, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
-        {"mac aligned with blanks", "mac", outputWith(12, "MAC:      5c:cf:7f:12:34:56  "), "5c:cf:7f:12:34:56"},
-        {"mac: the last keyed line counts", "mac", outputWith(2, "MAC: aa") + outputWith(12, "MAC: bb"), "bb"},
-        {"mac key needs the line's start", "mac", outputWith(2, "Base MAC: aa"), ""},
-        {"mac without a colon", "mac", outputWith(7, "MAC"), ""},
-        {"chip id at its line", "chipid", outputWith(7, "Chip ID: 0x00c0ffee"), "0x00c0ffee"},
-        {"chip id not printed", "chipid", outputWith(3, "A fatal error occurred: Failed to connect"), ""},
-        {"size at its line", "flashsize", outputWith(9, "Detected flash size: 4MB"), "4"},
-        {"size at its line, 16MB", "flashsize", outputWith(9, "Detected flash size: 16MB"), "16"},
-        {"size at its line, one character", "flashsize", outputWith(9, "Detected flash size: 4"), "4"},
-        {"size at its line, nothing after the caption", "flashsize", outputWith(9, "Detected flash size: "), ""},
-        {"size elsewhere", "flashsize", outputWith(8, "Detected flash size: 16MB"), "16"},
-        {"size elsewhere, not in megabytes", "flashsize", outputWith(4, "Detected flash size: Unknown"), "Unknown"},
-        {"value line cut by the end of the output", "chipid", "Chip ID: 0x00c0ffee", "0x00c0ffee"},
+        {"mac at its line", RunMode::MacAddress, outputWith(7, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
+        {"mac at its line, nothing after the caption", RunMode::MacAddress, outputWith(7, "MAC: "), ""},
+        {"mac elsewhere", RunMode::MacAddress, outputWith(3, "MAC: 5c:cf:7f:12:34:56"), "5c:cf:7f:12:34:56"},
+        {"mac aligned with blanks", RunMode::MacAddress, outputWith(12, "MAC:      5c:cf:7f:12:34:56  "),
+         "5c:cf:7f:12:34:56"},
+        {"mac: the last keyed line counts", RunMode::MacAddress, outputWith(2, "MAC: aa") + outputWith(12, "MAC: bb"),
+         "bb"},
+        {"mac key needs the line's start", RunMode::MacAddress, outputWith(2, "Base MAC: aa"), ""},
+        {"mac without a colon", RunMode::MacAddress, outputWith(7, "MAC"), ""},
+        {"chip id at its line", RunMode::ChipId, outputWith(7, "Chip ID: 0x00c0ffee"), "0x00c0ffee"},
+        {"chip id not printed", RunMode::ChipId, outputWith(3, "A fatal error occurred: Failed to connect"), ""},
+        {"size at its line", RunMode::FlashSize, outputWith(9, "Detected flash size: 4MB"), "4"},
+        {"size at its line, 16MB", RunMode::FlashSize, outputWith(9, "Detected flash size: 16MB"), "16"},
+        {"size at its line, one character", RunMode::FlashSize, outputWith(9, "Detected flash size: 4"), "4"},
+        {"size at its line, nothing after the caption", RunMode::FlashSize, outputWith(9, "Detected flash size: "), ""},
+        {"size elsewhere", RunMode::FlashSize, outputWith(8, "Detected flash size: 16MB"), "16"},
+        {"size elsewhere, not in megabytes", RunMode::FlashSize, outputWith(4, "Detected flash size: Unknown"),
+         "Unknown"},
+        {"value line cut by the end of the output", RunMode::ChipId, "Chip ID: 0x00c0ffee", "0x00c0ffee"},
     };
     for (const DetectionCase& c : cases) {
         for (const size_t chunkSize : {4096, 3}) {
@@ -174,18 +170,14 @@ TEST(ToolOutputTest, ValuesAreReadByPositionWhenTheCaptionIsThereOtherwiseByKey)
 
 TEST(ToolOutputTest, ValuesAreFoundAfterAFloodOfOutput) {
     const QByteArray flood = QByteArray(3 << 20, '.') + "\n" + QByteArray("x\r\n").repeated(100000);
-    EXPECT_EQ(valueOf("mac", flood + "MAC: 5c:cf:7f:12:34:56\r\n"), "5c:cf:7f:12:34:56");
+    EXPECT_EQ(valueOf(RunMode::MacAddress, flood + "MAC: 5c:cf:7f:12:34:56\r\n"), "5c:cf:7f:12:34:56");
 }
 
-TEST(ToolOutputTest, OnlyDetectionModesReport) {
-    const QByteArray output = outputWith(7, "MAC: 5c:cf:7f:12:34:56") + outputWith(1, "Detected flash size: 4MB");
-    const std::vector<std::pair<QByteArray, std::optional<Fact>>> modes = {
-        {"mac", Fact::MacAddress}, {"flashsize", Fact::FlashSize}, {"chipid", Fact::ChipId},
-        {"flash", std::nullopt},   {"erase", std::nullopt},        {"", std::nullopt},
-    };
-    for (const auto& [mode, fact] : modes) {
-        const std::optional<DetectionResult> result = detectionOf(mode, output);
-        EXPECT_EQ(result ? std::optional(result->fact) : std::nullopt, fact) << mode.toStdString();
+TEST(ToolOutputTest, OnlyDetectionModesHaveAValueToRead) {
+    for (const RunModeFacts& facts : kRunModes) {
+        const bool detects =
+            facts.mode == RunMode::MacAddress || facts.mode == RunMode::FlashSize || facts.mode == RunMode::ChipId;
+        EXPECT_EQ(detectionStepOf(facts.mode) != nullptr, detects) << facts.tag.data();
     }
 }
 

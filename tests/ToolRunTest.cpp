@@ -1,4 +1,5 @@
 #include "app/Translation.h"
+#include "console/ToolLog.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
@@ -64,8 +65,8 @@ TEST_P(NoToolTest, OnlyShowsTheMessage) {
     scripted.informations.clear();
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(42);
-    consoleState.currentMode = "erase";
-    consoleState.outputText = "previous output";
+    run().currentMode = RunMode::Erase;
+    run().outputText = "previous output";
 
     form.Exec(consoleState.toolName, {"--port", "COM1", "erase_flash"});
 
@@ -74,8 +75,8 @@ TEST_P(NoToolTest, OnlyShowsTheMessage) {
     EXPECT_EQ(form.memLog->toPlainText(), "previous run");
     EXPECT_EQ(form.prgAvance->value(), 42);
     EXPECT_EQ(statusText(form), "STOPPED");
-    EXPECT_EQ(consoleState.currentMode, "erase");
-    EXPECT_EQ(consoleState.outputText, "previous output");
+    EXPECT_EQ(run().currentMode, RunMode::Erase);
+    EXPECT_EQ(run().outputText, "previous output");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -103,9 +104,9 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     TForm1& form = createShownForm();
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(55);
-    consoleState.outputLines = {"old"};
-    consoleState.outputText = "old";
-    consoleState.currentMode = "erase";
+    run().outputLines = {"old"};
+    run().outputText = "old";
+    run().currentMode = RunMode::Erase;
 
     form.Exec(consoleState.toolName, {"--port", "my port", "erase_flash"});
 
@@ -113,18 +114,18 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_TRUE(consoleState.outputLines.isEmpty());
-    EXPECT_EQ(consoleState.outputText, "");
-    EXPECT_NE(consoleState.runnerThread, nullptr);
+    EXPECT_TRUE(run().outputLines.isEmpty());
+    EXPECT_EQ(run().outputText, "");
+    EXPECT_NE(run().runnerThread(), nullptr);
 
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(consoleState.currentMode, "");
-    EXPECT_EQ(consoleState.outputText, "--port\nmy port\nerase_flash\n");
-    EXPECT_THAT(consoleState.outputLines, ElementsAre("--port", "my port", "erase_flash"));
+    EXPECT_EQ(run().currentMode, RunMode::None);
+    EXPECT_EQ(run().outputText, "--port\nmy port\nerase_flash\n");
+    EXPECT_THAT(run().outputLines, ElementsAre("--port", "my port", "erase_flash"));
     // The output as a terminal shows it, the cursor on the empty line after the last line feed.
     EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n");
     EXPECT_TRUE(scripted.informations.isEmpty());
@@ -133,26 +134,26 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
     installHelperAsTool("print_args", "EspTool.EXE");
     TForm1& form = createShownForm();
-    consoleState.currentMode = "erase";
+    run().currentMode = RunMode::Erase;
 
     form.Exec(consoleState.toolName, {"ran"});
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_TRUE(scripted.informations.isEmpty());
-    EXPECT_EQ(consoleState.outputText, "ran\n");
+    EXPECT_EQ(run().outputText, "ran\n");
 }
 
 TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     installHelperAsTool("print_args");
     TForm1& form = createShownForm();
-    consoleState.currentMode = "mac";
+    run().currentMode = RunMode::MacAddress;
 
     form.Exec(consoleState.toolName, {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"});
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_EQ(consoleState.outputLines.size(), 9);
+    EXPECT_EQ(run().outputLines.size(), 9);
 }
 
 // The catalogue of a language installed for the object's lifetime; none: the default texts.
@@ -192,7 +193,7 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
         const InLanguage inLanguage(tool.language);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
-        consoleState.currentMode = "flash";
+        run().currentMode = RunMode::Flash;
 
         form.Exec(consoleState.toolName, {"--port", "COM1", "write_flash"});
         ASSERT_TRUE(waitForRunEnd());
@@ -200,8 +201,8 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
         EXPECT_THAT(form.memLog->toPlainText().toStdString(), testing::MatchesRegex(tool.logLine));
         EXPECT_EQ(statusText(form), tool.status);
         EXPECT_EQ(form.prgAvance->value(), 0);
-        EXPECT_EQ(consoleState.exitStatus, TShellCommandRunner::kNotStarted);
-        EXPECT_EQ(consoleState.outputText, "");
+        EXPECT_EQ(run().exitStatus, TShellCommandRunner::kNotStarted);
+        EXPECT_EQ(run().outputText, "");
     }
 }
 
@@ -228,17 +229,17 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
     for (const ExitStatusCase& c : cases) {
         SCOPED_TRACE(c.name);
         const InLanguage inLanguage(c.language);
-        consoleState.currentMode = "flash";
+        run().currentMode = RunMode::Flash;
 
         form.Exec(consoleState.toolName, {"0", output, QByteArray::number(c.exitStatus)});
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_EQ(consoleState.exitStatus, c.exitStatus);
+        EXPECT_EQ(run().exitStatus, c.exitStatus);
         EXPECT_EQ(form.prgAvance->value(), c.progress);
         EXPECT_EQ(form.memLog->toPlainText().toStdString(),
                   ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
         EXPECT_EQ(statusText(form), c.status);
-        EXPECT_EQ(consoleState.outputText, output);
+        EXPECT_EQ(run().outputText, output);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
@@ -250,12 +251,12 @@ TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
     const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
     installHelperAsTool("print_environment");
     TForm1& form = createShownForm();
-    consoleState.currentMode = "erase";
+    run().currentMode = RunMode::Erase;
 
     form.Exec(consoleState.toolName, {});
     ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(variablesNamed(consoleState.outputText.toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
+    EXPECT_EQ(variablesNamed(run().outputText.toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
               (std::vector<std::string>{"FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
 }
 
@@ -263,13 +264,13 @@ TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
 TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOutput) {
     installHelperAsTool("leave_background_child");
     TForm1& form = createShownForm();
-    consoleState.currentMode = "erase";
+    run().currentMode = RunMode::Erase;
 
     form.Exec(consoleState.toolName, {"100000"});
     const bool ended = waitForRunEnd();
-    const qsizetype idEnd = consoleState.outputText.indexOf('\n');
+    const qsizetype idEnd = run().outputText.indexOf('\n');
     ASSERT_GE(idEnd, 0);
-    killProcess(consoleState.outputText.left(idEnd).toLong());
+    killProcess(run().outputText.left(idEnd).toLong());
     if (!ended) {
         ASSERT_TRUE(waitForRunEnd());
     }
@@ -277,28 +278,33 @@ TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOu
     EXPECT_TRUE(ended) << "the run waited for the background process";
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
-    EXPECT_TRUE(consoleState.outputText.mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
+    EXPECT_TRUE(run().outputText.mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
 }
 
 struct ProgressByMode {
-    QByteArray mode;
+    RunMode mode;
     int progress;
+    int atTheEnd; // a detection run that reported no value has failed
 };
 
 TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
-    const std::vector<ProgressByMode> cases = {{"flash", 45}, {"backup", 45}, {"erase", 0}, {"mac", 0}, {"", 0}};
+    const std::vector<ProgressByMode> cases = {{RunMode::Flash, 45, 100},
+                                               {RunMode::Backup, 45, 100},
+                                               {RunMode::Erase, 0, 100},
+                                               {RunMode::MacAddress, 0, 0},
+                                               {RunMode::None, 0, 100}};
     TForm1& form = createForm();
     for (const ProgressByMode& c : cases) {
-        SCOPED_TRACE(c.mode.toStdString());
+        SCOPED_TRACE(testing::PrintToString(c.mode));
         form.prgAvance->setValue(0);
-        consoleState.currentMode = c.mode;
+        run().currentMode = c.mode;
 
         chunkCall(form, "Writing at 0x00004000... (45 %)");
         EXPECT_EQ(form.prgAvance->value(), c.progress);
         chunkCall(form, "Writing at 0x00008000... (");
         EXPECT_EQ(form.prgAvance->value(), c.progress);
         endCall(form);
-        EXPECT_EQ(form.prgAvance->value(), 100);
+        EXPECT_EQ(form.prgAvance->value(), c.atTheEnd);
     }
 }
 
@@ -335,7 +341,7 @@ class ReleaseFlashTest : public ToolRunTest, public testing::WithParamInterface<
 
 TEST_P(ReleaseFlashTest, BarRisesReportByReportToOneHundred) {
     TForm1& form = createForm();
-    consoleState.currentMode = "flash";
+    run().currentMode = RunMode::Flash;
     std::vector<int> bar;
     QObject::connect(form.prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
 
@@ -361,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Only the start of a run's output is kept; the bar still follows the tool to the end.
 TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
     TForm1& form = createForm();
-    consoleState.currentMode = "backup";
+    run().currentMode = RunMode::Backup;
 
     chunkCall(form, "Reading at 0x00000000... (5 %)\n");
     const QByteArray traceLine = QByteArray(4095, '.') + '\n';
@@ -374,13 +380,13 @@ TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
 
 TEST_F(ToolRunTest, EndCallAddsNoLineOfItsOwn) {
     TForm1& form = createForm();
-    consoleState.currentMode = "erase";
+    run().currentMode = RunMode::Erase;
 
     chunkCall(form, "Erasing flash");
     endCall(form);
 
     EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash");
-    EXPECT_EQ(consoleState.outputText, "Erasing flash");
+    EXPECT_EQ(run().outputText, "Erasing flash");
 }
 
 struct LogCase {
@@ -405,7 +411,7 @@ TEST_F(ToolRunTest, LogShowsWhatATerminalWouldShow) {
     for (const LogCase& c : cases) {
         SCOPED_TRACE(c.name);
         TForm1& form = createForm();
-        consoleState.currentMode = "backup";
+        run().currentMode = RunMode::Backup;
         for (const QByteArray& chunk : c.chunks)
             chunkCall(form, chunk);
         endCall(form);
@@ -415,7 +421,7 @@ TEST_F(ToolRunTest, LogShowsWhatATerminalWouldShow) {
 
 TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFound) {
     TForm1& form = createForm();
-    consoleState.currentMode = "mac";
+    run().currentMode = RunMode::MacAddress;
     const QByteArray lines = QByteArray("Writing at 0x00000000... (5 %)\n").repeated(4096 / 31);
     const int chunks = 2 * ToolLog::kMaxLines * 31 / 4096;
     for (int chunk = 0; chunk < chunks; ++chunk)
@@ -425,7 +431,7 @@ TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFoun
     endCall(form);
 
     EXPECT_LE(shownBeforeTheEnd, ToolLog::kMaxLines);
-    EXPECT_LE(consoleState.outputText.size(), 1 << 20);
+    EXPECT_LE(run().outputText.size(), 1 << 20);
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
 }
 
@@ -444,7 +450,7 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
     for (const FlashSizeCase& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());
         form.cbbFlashSize->setCurrentIndex(0);
-        consoleState.currentMode = "flashsize";
+        run().currentMode = RunMode::FlashSize;
 
         chunkCall(form, "0\n1\n2\n3\n4\n5\n6\n7\n8\nDetected flash size: " + c.reported + "\r\n");
         endCall(form);
@@ -452,7 +458,7 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
         EXPECT_EQ(form.cbbFlashSize->currentIndex(), c.selectedIndex);
         EXPECT_EQ(form.lblFlashSize->text(), c.caption);
         EXPECT_EQ(form.memLog->toPlainText(), "");
-        consoleState.outputText.clear();
+        run().outputText.clear();
     }
 }
 
@@ -488,21 +494,21 @@ TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
         this->form = std::move(chainForm);
         form.setChipCaption(form.lblChipid, "Chip ID : 0x00000001");
         form.setActionButtonsVisible(false);
-        consoleState.detectActive = true;
-        consoleState.detectStep = 2;
-        consoleState.currentMode = "chipid";
-        consoleState.exitStatus = c.exitStatus;
+        run().beginChain();
+        run().detectStep = 2;
+        run().currentMode = RunMode::ChipId;
+        run().exitStatus = c.exitStatus;
 
         chunkCall(form, c.output);
         endCall(form);
 
         EXPECT_EQ(form.lblChipid->text(), "Chip ID : 0x00000001");
         EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(c.output) + c.lastLogLine);
-        EXPECT_EQ(form.prgAvance->value(), c.exitStatus == 0 ? 100 : 0);
+        EXPECT_EQ(form.prgAvance->value(), 0);
         EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(consoleState.currentMode, "");
+        EXPECT_EQ(run().currentMode, RunMode::None);
         EXPECT_EQ(form.detectAllCalls, 0);
-        EXPECT_EQ(consoleState.detectStep, 2);
+        EXPECT_EQ(run().detectStep, 2);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
@@ -512,16 +518,16 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     ChainCountingForm& form = *chainForm;
     this->form = std::move(chainForm);
     form.setActionButtonsVisible(false);
-    consoleState.detectActive = true;
-    consoleState.detectStep = 1;
-    consoleState.currentMode = "flashsize";
+    run().beginChain();
+    run().detectStep = 1;
+    run().currentMode = RunMode::FlashSize;
 
     chunkCall(form, "Detected flash size: 4MB\n");
     endCall(form);
 
-    EXPECT_EQ(consoleState.detectStep, 2);
+    EXPECT_EQ(run().detectStep, 2);
     EXPECT_EQ(form.detectAllCalls, 1);
-    EXPECT_EQ(consoleState.currentMode, "");
+    EXPECT_EQ(run().currentMode, RunMode::None);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
 }
 

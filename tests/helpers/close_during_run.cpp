@@ -3,6 +3,7 @@
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "console/RunState.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -25,7 +26,7 @@ void closeOnFirstOutput(TForm1& form) {
 void startRunOnceUp() {
     QTimer::singleShot(0, [] {
         TForm1& form = *consoleState.Form1;
-        consoleState.currentMode = "erase";
+        form.runState().currentMode = RunMode::Erase;
         form.Exec(consoleState.toolName, {"started"});
         closeOnFirstOutput(form);
     });

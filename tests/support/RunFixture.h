@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/RunState.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/SerialCommRegistry.h"
 
@@ -18,14 +19,17 @@
 inline const QString kSimulatedMac = QStringLiteral("5c:cf:7f:5d:03:8c");
 inline const QString kSimulatedChipId = QStringLiteral("0x005d038c");
 
+inline void PrintTo(RunMode mode, std::ostream* out) {
+    *out << '"' << factsOf(mode).tag.data() << '"';
+}
+
 // A main window whose commands start real runs: a tool program placed in the working folder, ports in an
 // in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
 class RunFixture : public FormFixture, protected SerialCommRegistry {
 protected:
     static constexpr int kSafetyNetMs = 30000;
 
-    // The window shown, so that the action buttons coming back is an event to wait for; what start-up had
-    // to say is forgotten.
+    // The window shown, as a user has it; what start-up had to say is forgotten.
     TForm1& createShownForm() {
         TForm1& shown = createForm();
         shown.show();
@@ -49,10 +53,16 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Serves the hand-overs until the action buttons are shown again: the end of a run, or of a chain.
+    RunState& run() const { return form->runState(); }
+
+    // Serves the hand-overs until the window has finished with a run and is idle again: the end of a run, or
+    // of a whole detection chain.
     bool waitForRunEnd() {
         QEventLoop loop;
-        ShowCounter watcher(form->btnStart, [&loop] { loop.quit(); });
+        QObject::connect(&run(), &RunState::runEnded, &loop, [this, &loop] {
+            if (run().idle())
+                loop.quit();
+        });
         QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
         return loop.exec() == 0;
     }
@@ -83,7 +93,7 @@ protected:
     }
 
     // Nothing was started: no worker was made for a run.
-    static bool noRunStarted() { return consoleState.runnerThread == nullptr; }
+    bool noRunStarted() const { return run().idle() && run().runnerThread() == nullptr; }
 
     // Counts how often a widget is shown, and calls `onShow` each time.
     class ShowCounter : public QObject {

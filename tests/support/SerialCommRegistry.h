@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MemoryRegistry.h"
 #include "platform/SerialDeviceMap.h"
+#include "tests/support/MemoryRegistry.h"
 
 #include <string>
 #include <utility>

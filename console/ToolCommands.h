@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QLatin1String>
+
+#include <array>
+
+class QLabel;
+class Ui_TForm1;
+
+// What each run of the flashing tool is, stated once: its mode, the tool's subcommand, and for the detection
+// steps the value the run reports and where the window shows it.
+
+// The operation of the current run; it decides what the window reads from the run's output. An enum, so that
+// a misspelt mode fails to compile instead of quietly switching off the bar or a value.
+enum class RunMode { None, Flash, Erase, Backup, MacAddress, FlashSize, ChipId };
+
+struct RunModeFacts {
+    RunMode mode;
+    QLatin1String tag;        // the mode's name in the console state ("flash", "mac", ...)
+    QLatin1String subcommand; // the tool's command for it
+    bool readsProgress;       // the tool reports a percentage while it runs
+};
+
+inline constexpr std::array<RunModeFacts, 7> kRunModes = {{
+    {RunMode::None, QLatin1String(""), QLatin1String(""), false},
+    {RunMode::Flash, QLatin1String("flash"), QLatin1String("write_flash"), true},
+    {RunMode::Erase, QLatin1String("erase"), QLatin1String("erase_flash"), false},
+    {RunMode::Backup, QLatin1String("backup"), QLatin1String("read_flash"), true},
+    {RunMode::MacAddress, QLatin1String("mac"), QLatin1String("read_mac"), false},
+    {RunMode::FlashSize, QLatin1String("flashsize"), QLatin1String("flash_id"), false},
+    {RunMode::ChipId, QLatin1String("chipid"), QLatin1String("chip_id"), false},
+}};
+
+const RunModeFacts& factsOf(RunMode mode);
+QByteArray subcommandOf(RunMode mode);
+
+// A step of the detection chain: the fact one run reports, where the tool prints it and where the window
+// shows it. In chain order: MAC address, flash size, chip ID.
+struct DetectionStep {
+    RunMode mode;
+    qsizetype valueLine;        // where esptool 2.x prints the value, counted from 0
+    QLatin1String caption;      // before the value on that line
+    QLatin1String key;          // the caption without its blank, which later releases follow with any blanks
+    QLatin1String unit;         // after the value in the tool's output and in the label, not part of the value
+    QLabel* Ui_TForm1::*label;  // the chip label that shows it
+    QLatin1String labelPrefix;  // before the value in the label; a copy to the clipboard drops it by its length
+    QLatin1String startCaption; // the label's caption before any detection
+};
+
+extern const std::array<DetectionStep, 3> kDetectionSteps;
+
+// The step whose run `mode` tags; nothing for the modes of Flash, Erase and Backup.
+const DetectionStep* detectionStepOf(RunMode mode);
+
+// The start of every argument list: the port. Flash and backup runs move the whole image and ask for a
+// fast link before it.
+QByteArrayList portArguments(const QByteArray& port);
+QByteArrayList transferArguments(const QByteArray& port);
+// A detection step leaves the chip as it is, ready for the next step.
+QByteArrayList detectionArguments(const QByteArray& port, RunMode mode);
