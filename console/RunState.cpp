@@ -17,6 +17,7 @@ void RunState::runStarted(TShellCommandRunnerThread* worker) {
     outputText.clear();
     outputLines = QByteArrayList();
     outputKeys = KeyedLines();
+    outputProgress = ProgressReader();
     exitStatus = 0;
 }
 

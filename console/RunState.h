@@ -44,6 +44,7 @@ public:
     QByteArray outputText;               // the start of the current run's output (its first MiB)
     QByteArrayList outputLines;          // outputText cut into lines, at the end of the run
     KeyedLines outputKeys;               // the current run's value lines, found by key
+    ProgressReader outputProgress;       // the current run's percentages, across chunk boundaries
     int32_t exitStatus = 0;              // the current run's exit status, known at its end, or kNotStarted
 
 signals:

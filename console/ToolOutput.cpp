@@ -7,6 +7,8 @@
 namespace {
 // Longer lines hold no value; only their start is kept while they are open.
 constexpr qsizetype kLongestValueLine = 1024;
+// Enough for a percentage such as " 100.0" and the character before it, which tells that it is whole.
+constexpr qsizetype kCarriedProgress = 32;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -73,6 +75,14 @@ std::optional<int> progressOfChunk(const QByteArray& text) {
             break;
     }
     return std::nullopt;
+}
+
+std::optional<int> ProgressReader::add(const QByteArray& chunk) {
+    const QByteArray text = carried_ + chunk;
+    const qsizetype lastPercent = text.lastIndexOf('%');
+    carried_ = text.mid(lastPercent + 1).right(kCarriedProgress);
+    // Only a percentage whose sign arrived now is new; the carried part holds none.
+    return progressOfChunk(text);
 }
 
 QByteArrayList cutIntoLines(const QByteArray& text) {

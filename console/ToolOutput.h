@@ -15,6 +15,17 @@
 // "45.7%". A number that starts the chunk may be the tail of one cut by the chunk boundary and is not read.
 std::optional<int> progressOfChunk(const QByteArray& text);
 
+// The progress of a run's output as it streams in, whatever the chunk boundaries: what follows the last
+// percentage of a chunk is carried into the next, so "(4" and "5 %)" in two chunks read 45.
+class ProgressReader {
+public:
+    // The last percentage completed by this chunk; nothing when it completes none.
+    std::optional<int> add(const QByteArray& chunk);
+
+private:
+    QByteArray carried_; // at most the few characters a percentage and what precedes it take
+};
+
 // The text cut at every CR, LF or CR LF; the piece after the last break counts only if it is not empty.
 QByteArrayList cutIntoLines(const QByteArray& text);
 

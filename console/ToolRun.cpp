@@ -104,7 +104,7 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
     runState_->outputKeys.add(chunkText);
     toolLog_->showOutput(chunkText);
     if (factsOf(runState_->currentMode).readsProgress) {
-        if (const std::optional<int> progress = progressOfChunk(chunkText))
+        if (const std::optional<int> progress = runState_->outputProgress.add(chunkText))
             prgAvance->setValue(*progress);
     }
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -42,18 +43,48 @@ TEST(ToolOutputTest, ProgressIsTheLastPercentageOfTheChunk) {
 
 // The bar's positions through a run of a real release's output, as the runner hands it over.
 std::vector<int> barPositions(const std::string& output, size_t chunkSize) {
+    ProgressReader reader;
     std::vector<int> positions;
     for (const std::string& chunk : cutIntoChunks(output, chunkSize)) {
-        if (const std::optional<int> progress = progressOfChunk(QByteArray::fromStdString(chunk)))
+        if (const std::optional<int> progress = reader.add(QByteArray::fromStdString(chunk)))
             positions.push_back(*progress);
     }
     return positions;
 }
 
+// What each percent sign of the output completes, read from what lies between it and the sign before it.
+std::vector<std::optional<int>> percentagesBySign(const std::string& output) {
+    std::vector<std::optional<int>> percentages;
+    size_t start = 0;
+    for (size_t sign = output.find('%'); sign != std::string::npos; sign = output.find('%', start)) {
+        percentages.push_back(progressOfChunk(QByteArray::fromStdString(output.substr(start, sign + 1 - start))));
+        start = sign + 1;
+    }
+    return percentages;
+}
+
+// The last percentage of the signs numbered `from` to `to`, as a chunk holding them reports it.
+std::optional<int> lastPercentage(const std::vector<std::optional<int>>& bySign, size_t from, size_t to) {
+    for (size_t sign = to; sign > from; --sign) {
+        if (bySign[sign - 1])
+            return bySign[sign - 1];
+    }
+    return std::nullopt;
+}
+
+std::vector<int> present(const std::vector<std::optional<int>>& values) {
+    std::vector<int> kept;
+    for (const std::optional<int>& value : values) {
+        if (value)
+            kept.push_back(*value);
+    }
+    return kept;
+}
+
 TEST(ToolOutputTest, ProgressOfEveryReleaseRisesChunkByChunkToOneHundred) {
     for (const std::string& release : kReleases) {
         for (const char* command : {"write_flash", "read_flash"}) {
-            for (const size_t chunkSize : {4096, 1000, 333, 64}) {
+            for (const size_t chunkSize : {4096, 1000, 333, 64, 7, 2}) {
                 SCOPED_TRACE(release + " " + command + " in chunks of " + std::to_string(chunkSize));
                 const std::vector<int> positions =
                     barPositions(transcript(release + "/" + command + ".out"), chunkSize);
@@ -65,6 +96,31 @@ TEST(ToolOutputTest, ProgressOfEveryReleaseRisesChunkByChunkToOneHundred) {
                     EXPECT_GE(std::count_if(positions.begin(), positions.end(), intermediate), 3)
                         << "no intermediate values";
                 }
+            }
+        }
+    }
+}
+
+// A percentage cut by a chunk boundary, through a wrapper or a slow pipe, is read whole in the next chunk.
+TEST(ToolOutputTest, ProgressIsReadWholeWhereverTheChunkBoundariesFall) {
+    for (const std::string& release : kReleases) {
+        for (const char* command : {"write_flash", "read_flash"}) {
+            SCOPED_TRACE(release + " " + command);
+            const std::string output = transcript(release + "/" + command + ".out");
+            const std::vector<std::optional<int>> bySign = percentagesBySign(output);
+            ASSERT_FALSE(present(bySign).empty());
+
+            EXPECT_EQ(barPositions(output, 1), present(bySign)) << "handed over one byte at a time";
+            if (std::string(command) == "read_flash")
+                continue; // a long output; one byte at a time has crossed each of its boundaries
+            for (size_t cut = 1; cut < output.size(); ++cut) {
+                const size_t signsBefore = static_cast<size_t>(std::count(output.begin(), output.begin() + cut, '%'));
+                ProgressReader reader;
+                EXPECT_EQ(reader.add(QByteArray::fromStdString(output.substr(0, cut))),
+                          lastPercentage(bySign, 0, signsBefore));
+                EXPECT_EQ(reader.add(QByteArray::fromStdString(output.substr(cut))),
+                          lastPercentage(bySign, signsBefore, bySign.size()))
+                    << "cut at byte " << cut << ": " << testing::PrintToString(output.substr(cut < 3 ? 0 : cut - 3, 6));
             }
         }
     }

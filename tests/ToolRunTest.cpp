@@ -339,18 +339,26 @@ const std::vector<int> kWholePercentReports = {5,  10, 15, 21, 26, 31, 36, 42, 4
 
 class ReleaseFlashTest : public ToolRunTest, public testing::WithParamInterface<ReleaseFlash> {};
 
-TEST_P(ReleaseFlashTest, BarRisesReportByReportToOneHundred) {
-    TForm1& form = createForm();
-    run().currentMode = RunMode::Flash;
-    std::vector<int> bar;
-    QObject::connect(form.prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
+// As the tool writes its reports, and one byte at a time, as a wrapper or a slow pipe may hand them over.
+TEST_P(ReleaseFlashTest, BarRisesReportByReportToOneHundredWhateverTheChunks) {
+    const std::string output = transcript(std::string(GetParam().release) + "/write_flash.out");
+    std::vector<QByteArray> bytes;
+    for (const char byte : output)
+        bytes.emplace_back(1, byte);
+    for (const auto& [chunking, chunks] : {std::pair("as written", cutIntoWrites(output)), std::pair("bytes", bytes)}) {
+        SCOPED_TRACE(chunking);
+        TForm1& form = createForm();
+        run().currentMode = RunMode::Flash;
+        std::vector<int> bar;
+        QObject::connect(form.prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
 
-    for (const QByteArray& write : cutIntoWrites(transcript(std::string(GetParam().release) + "/write_flash.out")))
-        chunkCall(form, write);
-    endCall(form);
+        for (const QByteArray& chunk : chunks)
+            chunkCall(form, chunk);
+        endCall(form);
 
-    EXPECT_EQ(bar, GetParam().bar);
-    EXPECT_EQ(form.prgAvance->value(), 100);
+        EXPECT_EQ(bar, GetParam().bar);
+        EXPECT_EQ(form.prgAvance->value(), 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
