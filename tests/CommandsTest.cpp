@@ -1,8 +1,10 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
 #include <QDir>
+#include <QLineEdit>
 
 #include <gmock/gmock.h>
 
@@ -125,6 +127,47 @@ TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
 INSTANTIATE_TEST_SUITE_P(Options, FlashArgumentsTest,
                          testing::Values(FlashOptions{"defaults and no size", "", "", "", "MB", "dio", "keep"},
                                          FlashOptions{"all chosen", "4", "qio", "80m", "4MB", "qio", "80m"}));
+
+// What the user typed into the firmware box after picking a.bin, without pressing Enter, and the image Flash
+// then writes: the one the box shows, or none.
+struct TypedImage {
+    const char* name;
+    QString typed;
+    QString written; // empty: Flash refuses
+};
+
+TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
+    writeFile("a.bin", "a");
+    writeFile("b.bin", "b");
+    QDir elsewhere(workFolder.path());
+    ASSERT_TRUE(elsewhere.mkdir("elsewhere"));
+    writeFile("elsewhere/c.bin", "c");
+    const std::vector<TypedImage> cases = {
+        {"another listed image", QDir::current().absoluteFilePath("b.bin"), "b.bin"},
+        {"the same image again", QDir::current().absoluteFilePath("a.bin"), "a.bin"},
+        {"an image that is not listed", QDir::current().absoluteFilePath("elsewhere/c.bin"), ""},
+        {"a listed image's name alone", "b.bin", ""},
+        {"nothing", "", ""},
+    };
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    for (const TypedImage& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.informations.clear();
+        run().currentMode = RunMode::ChipId;
+        pickImage("a.bin");
+
+        retype(form.cbbFirmware->lineEdit(), c.typed);
+        EXPECT_EQ(form.cbbFirmware->currentText(), c.typed);
+        form.btnStartClick();
+
+        if (c.written.isEmpty()) {
+            expectRefusedWith("Please choose a firmware or an option");
+        } else {
+            EXPECT_EQ(argumentsOfTheRun().value(12), inWorkFolder(c.written));
+        }
+    }
+}
 
 TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
     TForm1& form = createFormWithTool();

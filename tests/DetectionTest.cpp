@@ -1,8 +1,14 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Keyboard.h"
 #include "tests/support/Mouse.h"
 #include "tests/support/RunFixture.h"
 
+#include <QAccessible>
+#include <QPushButton>
+
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,6 +190,78 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(recordedRuns().mid(4), kChainOnCom3);
+}
+
+// A user's press of `button` through the accessibility interface, as a screen reader or speech input makes it;
+// the button answers with a click of its own a moment later.
+bool pressThroughAccessibility(QPushButton* button) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    if (accessible == nullptr || accessible->actionInterface() == nullptr)
+        return false;
+    QEventLoop loop;
+    QObject::connect(button, &QAbstractButton::clicked, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    return loop.exec() == 0;
+}
+
+// While a run is active, nothing starts another: not a hidden action button reached another way, not a
+// command's handler, not a run asked for directly. STOPPED comes only once the one tool has ended.
+TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
+    writeFile("image.bin", "firmware");
+    writeFile("hold", "");
+    TForm1& form = createRecordingForm();
+    pick(form.cbbPort, "COM3");
+    pick(form.cbbFlashSize, "4");
+    form.cbbFirmware->setCurrentIndex(0);
+    scripted.questionAnswers = {6, 6};
+    const std::vector<QPushButton*> actionButtons = {form.btnStart, form.bntDetect, form.btnErase, form.btnBackup};
+    form.btnStartClick();
+    ASSERT_TRUE(waitForOutput());
+
+    const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
+        {"click calls",
+         [&] { std::for_each(actionButtons.begin(), actionButtons.end(), [](QPushButton* b) { b->click(); }); }},
+        {"the keyboard",
+         [&] {
+             std::for_each(actionButtons.begin(), actionButtons.end(),
+                           [](QPushButton* b) { pressKey(b, Qt::Key_Space); });
+         }},
+        {"the accessibility interface",
+         [&] {
+             for (QPushButton* button : actionButtons)
+                 EXPECT_TRUE(pressThroughAccessibility(button)) << button->objectName().toStdString();
+         }},
+        {"the handlers",
+         [&] {
+             form.btnStartClick();
+             form.bntDetectClick();
+             form.btnEraseClick();
+             form.btnBackupClick();
+             form.btnMacClick();
+             form.btnChioClick();
+             form.btnAutoFlashSizeClick();
+         }},
+        {"a run asked for directly",
+         [&] {
+             form.Exec(consoleState.toolName, {"--port", "COM3", "erase_flash"});
+         }},
+    };
+    for (const auto& [name, attempt] : attempts) {
+        SCOPED_TRACE(name);
+        attempt();
+        EXPECT_EQ(form.lblStatut->text(), "RUNNING");
+        EXPECT_EQ(run().currentMode, RunMode::Flash);
+        EXPECT_THAT(scripted.questions, IsEmpty());
+        EXPECT_THAT(scripted.saveRequests, IsEmpty());
+        EXPECT_THAT(scripted.informations, IsEmpty());
+    }
+
+    QFile::remove("hold");
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(recordedRuns().size(), 1);
+    EXPECT_EQ(form.lblStatut->text(), "STOPPED");
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
 struct BrokenContinuation {

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <gmock/gmock.h>
 
@@ -425,6 +427,44 @@ TEST_F(ToolRunTest, LogShowsWhatATerminalWouldShow) {
         endCall(form);
         EXPECT_EQ(form.memLog->toPlainText(), c.shown);
     }
+}
+
+// A view at the bottom follows the tool's output as it grows; one the user scrolled up stays where they put it.
+TEST_F(ToolRunTest, LogFollowsTheOutputUnlessTheUserScrolledUp) {
+    TForm1& form = createShownForm();
+    QScrollBar& bar = *form.memLog->verticalScrollBar();
+    const auto feedLines = [&form](int first, int count) {
+        for (int line = first; line < first + count; ++line)
+            chunkCall(form, "Writing at 0x" + QByteArray::number(line * 1024, 16) + "... (1 %)\n");
+    };
+    run().currentMode = RunMode::Flash;
+
+    feedLines(0, 500);
+    ASSERT_GT(bar.maximum(), 0);
+    EXPECT_EQ(bar.value(), bar.maximum()) << "the view at the bottom follows";
+
+    bar.setValue(bar.maximum() / 3);
+    const int scrolledTo = bar.value();
+    const QString topLine = form.memLog->cursorForPosition(QPoint(1, 1)).block().text();
+    feedLines(500, 500);
+    endCall(form);
+    EXPECT_EQ(bar.value(), scrolledTo) << "a view the user scrolled up stays";
+    EXPECT_EQ(form.memLog->cursorForPosition(QPoint(1, 1)).block().text(), topLine);
+}
+
+// Each run starts on a fresh terminal: a run that ended in the middle of a line leaves nothing to the next.
+TEST_F(ToolRunTest, NextRunStartsOnAFreshLine) {
+    installHelperAsTool("sleep_then_write");
+    TForm1& form = createShownForm();
+    form.Exec(consoleState.toolName, {"0", "a whole line\nhalf a line"});
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_EQ(form.memLog->toPlainText(), "a whole line\nhalf a line");
+
+    ASSERT_TRUE(QFile::remove("esptool.exe"));
+    installHelperAsTool("print_args");
+    form.Exec(consoleState.toolName, {"first line", "second line"});
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(form.memLog->toPlainText(), "first line\nsecond line\n");
 }
 
 TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFound) {

@@ -1,6 +1,7 @@
 #include "platform/qt/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -21,6 +22,33 @@ private:
     int height_;
 };
 } // namespace
+
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::editTextChanged, this, &TComboBox::selectItemOf);
+}
+
+// Selecting rewrites the text and deselecting empties it; the text is then put back as the user left it, with
+// the cursor and the part an inline completion selected, so that typing goes on where it was.
+void TComboBox::selectItemOf(const QString& text) {
+    if (!isEditable())
+        return;
+    const int item = findText(text);
+    if (item == currentIndex())
+        return;
+    QLineEdit& edit = *lineEdit();
+    const int cursor = edit.cursorPosition();
+    const int selectionStart = edit.selectionStart();
+    const int selectionLength = edit.selectionLength();
+    setCurrentIndex(item);
+    if (item == -1)
+        setEditText(text);
+    if (selectionLength == 0)
+        edit.setCursorPosition(cursor);
+    else if (cursor == selectionStart)
+        edit.setSelection(selectionStart + selectionLength, -selectionLength);
+    else
+        edit.setSelection(selectionStart, selectionLength);
+}
 
 void TComboBox::showPopup() {
     useItemHeight();

@@ -67,6 +67,17 @@ protected:
         return loop.exec() == 0;
     }
 
+    // Serves the hand-overs until the run's output reaches the log: a moment inside the run.
+    bool waitForOutput() {
+        QEventLoop loop;
+        QObject::connect(form->memLog, &QPlainTextEdit::textChanged, &loop, [this, &loop] {
+            if (!form->memLog->toPlainText().isEmpty())
+                loop.quit();
+        });
+        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
+        return loop.exec() == 0;
+    }
+
     std::vector<bool> actionButtonsHidden() const {
         return {form->btnStart->isHidden(), form->bntDetect->isHidden(), form->btnErase->isHidden(),
                 form->btnBackup->isHidden()};
