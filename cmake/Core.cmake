@@ -1,10 +1,11 @@
 # The pieces that need no toolkit: the command runner with its process and thread layers, the version
 # reader with the program's own resources, the read-only registry with the serial-port list (on Linux, the
-# serial devices that udev knows), and the terminal view of the tool's output.
+# serial devices that udev knows), and the tool's output cut into lines and as a terminal shows it.
 # Built for Linux and, by the cross build, for Windows.
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
 add_library(flashdock_core STATIC
     app/vinfo.cpp
+    console/LineBreaks.cpp
     console/PortList.cpp
     console/TerminalText.cpp
     platform/CommandLine.cpp
