@@ -4,7 +4,8 @@
 #   flashdock_platform      platform/: processes, threads and the hand-over, the read-only registry, the command
 #                           line, paths, device access, the program's own resources; on Linux, udev's serial devices
 #   flashdock_runner        runner/: the command runner
-#   flashdock_console_core  console/'s toolkit-free part: the serial-port list, the log's terminal view
+#   flashdock_console_core  console/'s toolkit-free part: the serial-port list, the output cut into lines and
+#                           as a terminal shows it
 #   flashdock_app_core      app/'s toolkit-free part: the version reader
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
 find_package(Threads REQUIRED)
@@ -36,7 +37,7 @@ target_link_libraries(flashdock_platform PUBLIC Threads::Threads)
 add_library(flashdock_runner STATIC runner/ShellCommandRunner.cpp)
 target_link_libraries(flashdock_runner PUBLIC flashdock_platform)
 
-add_library(flashdock_console_core STATIC console/PortList.cpp console/TerminalText.cpp)
+add_library(flashdock_console_core STATIC console/LineBreaks.cpp console/PortList.cpp console/TerminalText.cpp)
 target_link_libraries(flashdock_console_core PUBLIC flashdock_platform)
 
 add_library(flashdock_app_core STATIC app/vinfo.cpp)

@@ -1,5 +1,6 @@
-# The Windows build by the cross compiler: the toolkit-free library and its tests on real Win32, run through
-# CMAKE_CROSSCOMPILING_EMULATOR (Wine). The windows themselves need Qt for Windows, which Debian does not ship.
+# The Windows build by the cross compiler: the toolkit-free library, the simulated flashing tool and their tests
+# on real Win32, run through CMAKE_CROSSCOMPILING_EMULATOR (Wine). The windows themselves need Qt for Windows,
+# which Debian does not ship.
 enable_language(RC)
 enable_testing()
 
@@ -12,4 +13,5 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${FLASHDOCK_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+add_subdirectory(tools)
 add_subdirectory(tests/windows)

@@ -1,5 +1,7 @@
 #include "console/ToolOutput.h"
 
+#include "console/LineBreaks.h"
+
 #include <QLatin1String>
 
 #include <algorithm>
@@ -87,17 +89,8 @@ std::optional<int> ProgressReader::add(const QByteArray& chunk) {
 
 QByteArrayList cutIntoLines(const QByteArray& text) {
     QByteArrayList lines;
-    qsizetype lineStart = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text[at] != '\r' && text[at] != '\n')
-            continue;
-        lines.append(text.mid(lineStart, at - lineStart));
-        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
-            ++at;
-        lineStart = at + 1;
-    }
-    if (lineStart < text.size())
-        lines.append(text.mid(lineStart));
+    for (const std::string_view line : cutAtLineBreaks({text.constData(), static_cast<std::size_t>(text.size())}))
+        lines.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/CommandLine.h"
+#include "platform/Handle_win.h"
 #include "platform/SystemText_win.h"
 
 #include <windows.h>
@@ -14,47 +15,8 @@ namespace {
 // between.
 constexpr auto kPipeLookInterval = std::chrono::milliseconds(2);
 
-// A kernel handle closed when it goes away.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(other.release()) {}
-    Handle& operator=(Handle&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    ~Handle() { reset(nullptr); }
-
-    HANDLE get() const { return handle_; }
-    HANDLE release() {
-        HANDLE handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
-
-private:
-    void reset(HANDLE handle) {
-        if (handle_ != nullptr)
-            ::CloseHandle(handle_);
-        handle_ = handle;
-    }
-    HANDLE handle_ = nullptr;
-};
-
-std::string errorText(DWORD error) {
-    char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string message = text != nullptr ? text : "system error " + std::to_string(error);
-    ::LocalFree(text);
-    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
 EProcessStartError lastError() {
-    return EProcessStartError(errorText(::GetLastError()));
+    return EProcessStartError(systemErrorText(::GetLastError()));
 }
 
 struct Pipe {

@@ -1,6 +1,7 @@
 // The simulated chips' store: folder names for any port, chip identities, flash contents and port locks.
 
 #include "esptool-sim/ChipStore.h"
+#include "tests/support/BusyPort.h"
 #include "tests/support/Files.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -145,9 +146,10 @@ TEST_F(ChipStoreTest, PortServesOneLockAtATime) {
             PortLock::acquire(state(), "/dev/ttyUSB0");
             ADD_FAILURE() << "the port was locked twice";
         } catch (const sim::PortBusy& busy) {
-            EXPECT_STREQ(busy.what(), "Could not open /dev/ttyUSB0, the port is busy or doesn't exist.\n"
-                                      "([Errno 16] could not open port /dev/ttyUSB0: [Errno 16] Device or "
-                                      "resource busy: '/dev/ttyUSB0')");
+            const std::string message = busy.what();
+            const std::size_t lineBreak = message.find('\n');
+            EXPECT_EQ(message.substr(0, lineBreak), busyPortLine("/dev/ttyUSB0"));
+            EXPECT_THAT(message.substr(lineBreak + 1), isBusyPortReason("/dev/ttyUSB0"));
         }
         EXPECT_NO_THROW(PortLock::acquire(state(), "/dev/ttyUSB1"));
     }

@@ -339,9 +339,8 @@ TEST_P(StyleFailureTest, BusyPortFailsRightAfterTheOpeningLines) {
     EXPECT_EQ(result.exitCode, 2);
     const std::vector<std::string> lines = linesOf(result.output);
     ASSERT_EQ(lines.size(), GetParam().linesBeforeTheOpenPort + 2) << result.output;
-    EXPECT_EQ(lines[lines.size() - 2],
-              "A fatal error occurred: Could not open SIM0, the port is busy or doesn't exist.");
-    EXPECT_EQ(lines.back(), "([Errno 16] could not open port SIM0: [Errno 16] Device or resource busy: 'SIM0')");
+    EXPECT_EQ(lines[lines.size() - 2], "A fatal error occurred: " + busyPortLine("SIM0"));
+    EXPECT_THAT(lines.back(), isBusyPortReason("SIM0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, StyleFailureTest,

@@ -3,13 +3,10 @@
 #include "tests/support/Pattern.h"
 #include "tests/support/SimulatorRun.h"
 
-#include <linux/capability.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -93,7 +90,8 @@ TEST_F(SimulatorTest, ImagesThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
         SCOPED_TRACE(tooLarge.name);
         std::vector<std::string> arguments{"--port", "SIM0", "write_flash", "--flash_size", tooLarge.flashSize};
         for (const auto& [address, size] : tooLarge.images)
-            arguments.insert(arguments.end(), {address, image(std::string(address) + ".bin", std::string(size, 'x'))});
+            arguments.insert(arguments.end(),
+                             {address, image(std::string(address) + ".bin", std::string(size, 'x')).string()});
         const ToolResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_NE(result.output.find("A fatal error occurred: "), std::string::npos) << result.output;
@@ -142,8 +140,8 @@ TEST_F(SimulatorTest, BadArgumentsAreAUsageErrorBeforeAnyOutput) {
         const ToolResult result = run(arguments);
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.output, "");
-        EXPECT_EQ(result.errors.rfind("usage: esptool-sim ", 0), 0u) << result.errors;
-        EXPECT_NE(result.errors.find("esptool-sim: error: "), std::string::npos) << result.errors;
+        EXPECT_EQ(result.errors.rfind("usage: " + kSimulatorName + " ", 0), 0u) << result.errors;
+        EXPECT_NE(result.errors.find(kSimulatorName + ": error: "), std::string::npos) << result.errors;
     }
     EXPECT_FALSE(fs::exists(chips_));
 }
@@ -197,7 +195,9 @@ TEST_F(SimulatorTest, HostilePortNamesStayInsideTheStateFolder) {
         else
             lockFiles.insert(fs::path(entry.path()).replace_extension());
     }
-    EXPECT_EQ(chipFolders.size(), ports.size()) << "two ports share a chip";
+    // Where file names ignore case, as on Windows, COM3 and com3 name one port.
+    const bool namesIgnoreCase = fs::exists(chips_ / "PORT-COM3");
+    EXPECT_EQ(chipFolders.size(), ports.size() - (namesIgnoreCase ? 1 : 0)) << "two ports share a chip";
     EXPECT_EQ(lockFiles, chipFolders) << "each chip's lock file sits beside its folder";
 }
 
@@ -235,97 +235,33 @@ TEST_F(SimulatorTest, BackupLeavesTheUsersPartialFileAlone) {
     EXPECT_EQ(fileContents(partial), "the user's own file");
 }
 
-// A backup is stopped mid-read, while the run waits for its reader: the target keeps its old bytes, and
-// every way of stopping that the run can see also leaves no file of its own behind.
-TEST_F(SimulatorTest, BackupStoppedMidwayLeavesTheTargetAsItWas) {
-    struct Case {
-        const char* name;
-        std::function<void(SimulatorProcess&)> stop;
-        bool runSeesIt;
-    };
-    const Case cases[] = {
-        {"killed", [](SimulatorProcess& run) { run.stop(SIGKILL); }, false},
-        {"terminated", [](SimulatorProcess& run) { run.stop(SIGTERM); }, true},
-        {"interrupted", [](SimulatorProcess& run) { run.stop(SIGINT); }, true},
-        {"hung up", [](SimulatorProcess& run) { run.stop(SIGHUP); }, true},
-        {"its reader gone", [](SimulatorProcess& run) { run.closeOutput(); }, true},
-    };
-    const fs::path backup = sandbox_ / "backup.bin";
-    runExpectingSuccess({"--port", "SIM0", "read_mac"});
-    for (const Case& stopped : cases) {
-        SCOPED_TRACE(stopped.name);
-        writeFileContents(backup, "old backup");
-        const std::set<fs::path> before = everythingUnder(sandbox_);
-        SimulatorProcess reading({"--port", "SIM0", "read_flash", "0x0", "0x400000", backup.string()},
-                                 {environment(), true});
-        reading.readUntilOutputHas("4096 (0 %)");
-        stopped.stop(reading);
-        EXPECT_NE(reading.finish().exitCode, 0);
-        EXPECT_EQ(fileContents(backup), "old backup");
-        if (stopped.runSeesIt) {
-            EXPECT_EQ(everythingUnder(sandbox_), before);
-        }
-        for (const fs::path& left : everythingUnder(sandbox_))
-            if (before.count(left) == 0)
-                fs::remove(left);
-    }
-}
-
-// Root writes into any folder; without the right to override file permissions it is held to them as well.
-void holdToFilePermissions() {
-    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
-}
-
-bool canBeHeldToFilePermissions() {
-    if (geteuid() != 0)
-        return true;
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 ? 0 : 1);
-    int status = 1;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST_F(SimulatorTest, BackupIntoAnUnwritableFolderFailsAndLeavesNoFile) {
-    if (!canBeHeldToFilePermissions())
-        GTEST_SKIP() << "running as root without the right to drop capabilities";
-    const fs::path folder = sandbox_ / "read-only";
+// The bytes go to a file of their own beside the backup, which takes the backup's name once the read is whole.
+TEST_F(SimulatorTest, BackupGoesThroughAFileOfItsOwnThatTakesItsNameAtTheEnd) {
+    const fs::path folder = sandbox_ / "my backups";
     fs::create_directory(folder);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    runExpectingSuccess({"--port", "SIM0", "read_mac"});
-
+    writeImages({{"0x0", image("blink.bin", patternBytes(1, 0x10000))}});
     const fs::path backup = folder / "backup.bin";
-    Launch launch{environment()};
-    launch.prepareChild = holdToFilePermissions;
-    const ToolResult result =
-        SimulatorProcess({"--port", "SIM0", "read_flash", "0x0", "0x1000", backup}, launch).finish();
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.output.find("A fatal error occurred: cannot write " + backup.string() + ": Permission denied"),
-              std::string::npos)
-        << result.output;
-    EXPECT_TRUE(fs::is_empty(folder));
-    fs::permissions(folder, fs::perms::owner_all);
+
+    SimulatorProcess reading({"--port", "SIM0", "read_flash", "0x0", "0x400000", backup.string()},
+                             {environment(), true});
+    reading.readUntilOutputHas("4096 (0 %)");
+    const std::set<fs::path> midway = everythingUnder(folder);
+    ASSERT_EQ(midway.size(), 1u);
+    EXPECT_EQ(midway.begin()->filename().string().rfind(".esptool-sim-", 0), 0u) << *midway.begin();
+    EXPECT_EQ(reading.finish().exitCode, 0);
+
+    EXPECT_EQ(everythingUnder(folder), std::set<fs::path>{backup});
+    const std::string backedUp = fileContents(backup);
+    EXPECT_EQ(backedUp.size(), kFlashBytes);
+    EXPECT_TRUE(backedUp.substr(0, 0x10000) == patternBytes(1, 0x10000));
+    EXPECT_TRUE(backedUp.substr(0x10000) == std::string(kFlashBytes - 0x10000, '\xff'));
 }
 
-// As on a full disk: no file may grow past 1 MiB, so the new chip's flash cannot be written.
-void limitFileSizes() {
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{0x100000, 0x100000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-TEST_F(SimulatorTest, NewChipThatCannotBeWrittenLeavesNothingBehind) {
-    Launch launch{environment()};
-    launch.prepareChild = limitFileSizes;
-    const ToolResult result = SimulatorProcess({"--port", "SIM0", "read_mac"}, launch).finish();
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.output.find("A fatal error occurred: cannot write "), std::string::npos) << result.output;
-    EXPECT_FALSE(fs::exists(chips_ / "port-SIM0"));
-    EXPECT_FALSE(fs::exists(chips_ / "port-SIM0.new"));
-
-    runExpectingSuccess({"--port", "SIM0", "read_mac"});
-    EXPECT_EQ(fs::file_size(chips_ / "port-SIM0" / "flash.bin"), kFlashBytes);
+TEST_F(StoppedBackupTest, KilledOrWithItsReaderGoneLeavesTheTargetAsItWas) {
+    expectEachStopLeavesTheTargetAsItWas({
+        {"killed", [](SimulatorProcess& run) { run.kill(); }, false},
+        {"its reader gone", [](SimulatorProcess& run) { run.closeOutput(); }, true},
+    });
 }
 
 enum class Outcome { Succeeds, FindsThePortBusy, SucceedsOrFindsThePortBusy };
@@ -357,9 +293,12 @@ protected:
         return {"--baud", "115200", "--port", portRun.port, "write_flash", "0x0", file.string()};
     }
 
-    static void expectOutcome(const ToolResult& result, Outcome outcome) {
-        const bool busy = result.exitCode == 2 && result.output.find("Device or resource busy") != std::string::npos &&
-                          linesOf(result.output).size() == 3;
+    static void expectOutcome(const ToolResult& result, const PortRun& portRun) {
+        const std::vector<std::string> lines = linesOf(result.output);
+        const bool busy = result.exitCode == 2 && lines.size() == 3 &&
+                          lines[1] == "A fatal error occurred: " + busyPortLine(portRun.port) &&
+                          ::testing::Matches(isBusyPortReason(portRun.port))(lines[2]);
+        const Outcome outcome = portRun.outcome;
         if (outcome == Outcome::Succeeds)
             EXPECT_EQ(result.exitCode, 0) << result.output;
         else if (outcome == Outcome::FindsThePortBusy)
@@ -407,7 +346,7 @@ TEST_P(ConcurrentRunsTest, EachPortServesOneRunAtATime) {
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE("run " + std::to_string(i));
-        expectOutcome(results[i], concurrency.runs[i].outcome);
+        expectOutcome(results[i], concurrency.runs[i]);
     }
     EXPECT_TRUE(
         std::any_of(results.begin(), results.end(), [](const ToolResult& result) { return result.exitCode == 0; }));
@@ -433,7 +372,7 @@ TEST_F(SimulatorTest, ChipFileSetsTheFlashSize) {
 
     EXPECT_EQ(linesOf(runExpectingSuccess({"--port", "SIM0", "flash_id"}).output)[9], "Detected flash size: 1MB");
     EXPECT_EQ(readBack(0, 0x100000), std::string(0x100000, '\xff'));
-    EXPECT_EQ(run({"--port", "SIM0", "read_flash", "0x0", "0x100001", sandbox_ / "backup.bin"}).exitCode, 2);
+    EXPECT_EQ(run({"--port", "SIM0", "read_flash", "0x0", "0x100001", (sandbox_ / "backup.bin").string()}).exitCode, 2);
 }
 
 TEST_F(SimulatorTest, DamagedChipFileIsAFatalError) {

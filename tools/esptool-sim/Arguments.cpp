@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include "System.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -147,10 +148,11 @@ private:
 };
 
 fs::path requireReadableFile(const std::string& name) {
+    const fs::path file = pathFromText(name);
     std::error_code ignored;
-    if (!fs::is_regular_file(name, ignored) || !std::ifstream(name, std::ios::binary))
+    if (!fs::is_regular_file(file, ignored) || !std::ifstream(file, std::ios::binary))
         throw UsageError("argument FILE: can't open " + quoted(name));
-    return name;
+    return file;
 }
 
 void parseWriteFlash(ArgumentCursor& cursor, Options& options) {
@@ -187,7 +189,7 @@ void parseReadFlash(ArgumentCursor& cursor, Options& options) {
     cursor.expectEnd();
     options.readAddress = requireNumber(positionals[0], "ADDRESS");
     options.readLength = requireNumber(positionals[1], "LENGTH");
-    options.readFile = positionals[2];
+    options.readFile = pathFromText(positionals[2]);
 }
 
 void parseAfter(const std::string& choice, Options& options) {

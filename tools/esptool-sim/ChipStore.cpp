@@ -1,16 +1,11 @@
 #include "ChipStore.h"
 
+#include "System.h"
 #include "Text.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -78,7 +73,7 @@ void fitFlashFile(const fs::path& file, std::uint64_t bytes) {
         left -= piece;
     }
     if (!out.flush())
-        throw FatalError("cannot write " + file.string());
+        throw FatalError("cannot write " + textOfPath(file));
 }
 
 // The chip's folder appears complete or not at all: it is filled under another name, then renamed. The
@@ -104,13 +99,9 @@ void createChipFolder(const fs::path& folder, const std::string& port) {
 
 fs::path stateDirectory() {
     if (const auto configured = environmentValue("ESPTOOL_SIM_DIR"))
-        return *configured;
-    if (const auto cache = environmentValue("XDG_CACHE_HOME"))
-        return fs::path(*cache) / "esptool-sim";
-    if (const auto localData = environmentValue("LOCALAPPDATA"))
-        return fs::path(*localData) / "esptool-sim";
-    if (const auto home = environmentValue("HOME"))
-        return fs::path(*home) / ".cache" / "esptool-sim";
+        return pathFromText(*configured);
+    if (const auto cache = userCacheFolder())
+        return *cache / "esptool-sim";
     throw FatalError("no folder for the simulated chips: set ESPTOOL_SIM_DIR");
 }
 
@@ -153,7 +144,7 @@ void writeIdentity(const fs::path& file, const ChipIdentity& identity) {
         << "mac=" << macText(identity.mac) << "\n"
         << "flash_size_mb=" << identity.flashMegabytes << "\n";
     if (!out.flush())
-        throw FatalError("cannot write " + file.string());
+        throw FatalError("cannot write " + textOfPath(file));
 }
 
 ChipIdentity readIdentity(const fs::path& file) {
@@ -172,39 +163,13 @@ ChipIdentity readIdentity(const fs::path& file) {
             megabytes = parseChipFlashSize(value);
     }
     if (!mac || !megabytes)
-        throw FatalError("the simulated chip's file " + file.string() +
+        throw FatalError("the simulated chip's file " + textOfPath(file) +
                          " needs a line mac=xx:xx:xx:xx:xx:xx and a line flash_size_mb=1, 2, 4, 8 or 16");
     return {*mac, *megabytes};
 }
 
-PortBusy::PortBusy(const std::string& port)
-    : FatalError("Could not open " + printable(port) + ", the port is busy or doesn't exist.\n([Errno " +
-                 std::to_string(EBUSY) + "] could not open port " + printable(port) + ": [Errno " +
-                 std::to_string(EBUSY) + "] " + systemError(EBUSY) + ": " + quoted(printable(port)) + ")") {}
-
-// The lock is on a file beside the chip's folder, which is there before the chip is and never goes away,
-// so every run of a port locks the same file.
-PortLock PortLock::acquire(const fs::path& stateDirectory, const std::string& port) {
-    fs::create_directories(stateDirectory);
-    const fs::path lockFile = stateDirectory / (folderNameForPort(port) + ".lock");
-    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (descriptor < 0)
-        throw FatalError("cannot open " + lockFile.string() + ": " + systemError(errno));
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        if (error == EWOULDBLOCK)
-            throw PortBusy(port);
-        throw FatalError("cannot lock " + lockFile.string() + ": " + systemError(error));
-    }
-    return PortLock(stateDirectory, port, descriptor);
-}
-
-PortLock::PortLock(fs::path stateDirectory, std::string port, int descriptor)
-    : stateDirectory_(std::move(stateDirectory)), port_(std::move(port)), descriptor_(descriptor) {}
-
-PortLock::~PortLock() {
-    ::close(descriptor_);
+fs::path lockFileOf(const fs::path& stateDirectory, const std::string& port) {
+    return stateDirectory / (folderNameForPort(port) + ".lock");
 }
 
 SimulatedChip SimulatedChip::open(const PortLock& port) {
@@ -219,7 +184,7 @@ SimulatedChip::SimulatedChip(const fs::path& folder)
     fitFlashFile(flashPath_, flashBytes());
     flash_.open(flashPath_, std::ios::binary | std::ios::in | std::ios::out);
     if (!flash_)
-        throw FatalError("cannot open the simulated flash " + flashPath_.string());
+        throw FatalError("cannot open the simulated flash " + textOfPath(flashPath_));
 }
 
 // An ESP8266 reports the last three bytes of its MAC address as its chip ID.
@@ -255,7 +220,7 @@ void SimulatedChip::erase() {
 
 void SimulatedChip::checkFlash(std::uint64_t address) {
     if (!flash_.flush())
-        throw FatalError("the simulated flash " + flashPath_.string() + " failed at " + address8(address));
+        throw FatalError("the simulated flash " + textOfPath(flashPath_) + " failed at " + address8(address));
 }
 
 } // namespace sim

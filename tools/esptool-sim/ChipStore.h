@@ -3,6 +3,7 @@
 // The simulated chips: one folder per port name in a state folder, holding the chip's identity and its flash
 // contents, so what one run writes the next one reads back.
 
+#include "PortLock.h"
 #include "Text.h"
 
 #include <array>
@@ -34,34 +35,6 @@ ChipIdentity identityDerivedFrom(const std::string& port);
 
 void writeIdentity(const std::filesystem::path& file, const ChipIdentity& identity);
 ChipIdentity readIdentity(const std::filesystem::path& file);
-
-// Another run has the port open: the real tool's message for a serial port in use.
-struct PortBusy : FatalError {
-    explicit PortBusy(const std::string& port);
-};
-
-// One run's exclusive use of a port, held for as long as the object lives, as an operating system gives a
-// serial port to one program at a time. A run that is stopped in any way gives the port back.
-class PortLock {
-public:
-    // Throws PortBusy at once when another run holds the port.
-    static PortLock acquire(const std::filesystem::path& stateDirectory, const std::string& port);
-
-    // Handed out by acquire() without a move, which C++17 guarantees; never copied or moved.
-    PortLock(PortLock&&) = delete;
-    PortLock& operator=(PortLock&&) = delete;
-    ~PortLock();
-
-    const std::filesystem::path& stateDirectory() const { return stateDirectory_; }
-    const std::string& port() const { return port_; }
-
-private:
-    PortLock(std::filesystem::path stateDirectory, std::string port, int descriptor);
-
-    std::filesystem::path stateDirectory_;
-    std::string port_;
-    int descriptor_;
-};
 
 // One simulated chip: its identity and its flash contents, a file as large as the flash.
 class SimulatedChip {

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include "System.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ namespace {
 constexpr int kBitsPerSerialByte = 10;
 
 void show(const std::string& text) {
-    std::cout << text << std::flush;
+    if (!(std::cout << text << std::flush))
+        throw OutputLost();
 }
 
 std::string oneDecimal(double value) {
@@ -34,7 +36,7 @@ int percentOf(std::uint64_t part, std::uint64_t whole) {
 } // namespace
 
 void say(const std::string& line) {
-    std::cout << line << '\n' << std::flush;
+    show(line + '\n');
 }
 
 void Pace::pause(std::chrono::duration<double> duration) const {
@@ -370,7 +372,7 @@ public:
     }
     void readFinished(const Pace& pace) const override {
         say("Read " + std::to_string(options_.readLength) + " bytes from " + address8(options_.readAddress) + " " +
-            pace.transferReport(options_.readLength) + " to " + quoted(options_.readFile.string()) + ".");
+            pace.transferReport(options_.readLength) + " to " + quoted(textOfPath(options_.readFile)) + ".");
     }
 
     void closing() const override {

@@ -8,12 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace sim {
 
-// Every piece of output is flushed at once, so a reader sees it while the run goes on.
+// The output can no longer be written, as when its reader has gone away: the run ends there, as a real tool
+// ends when its output breaks.
+struct OutputLost : std::runtime_error {
+    OutputLost() : std::runtime_error("the output cannot be written") {}
+};
+
+// Every piece of output is flushed at once, so a reader sees it while the run goes on. Throws OutputLost.
 void say(const std::string& line);
 
 // How long things take: as long as with a real board, that many times faster, or no time at all when tests

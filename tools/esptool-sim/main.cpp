@@ -6,19 +6,28 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "Output.h"
+#include "System.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 
 namespace {
 
 constexpr int kFailureExitCode = 2;
 
+void reportFatalError(const std::string& reason) {
+    try {
+        sim::say("A fatal error occurred: " + reason);
+    } catch (const sim::OutputLost&) {
+        // Nobody reads the output any more; the exit status still tells.
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "esptool-sim";
+    sim::writeStandardStreamsUnchanged();
+    const std::string program = argc > 0 ? sim::textOfPath(sim::pathFromText(argv[0]).filename()) : "esptool-sim";
     try {
         const sim::Options options =
             sim::parseArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
@@ -31,8 +40,10 @@ int main(int argc, char** argv) {
     } catch (const sim::UsageError& error) {
         sim::printUsageLine(std::cerr, program);
         std::cerr << program << ": error: " << error.what() << std::endl;
+    } catch (const sim::OutputLost&) {
+        // The run has ended where its output broke.
     } catch (const std::exception& error) {
-        sim::say(std::string("A fatal error occurred: ") + error.what());
+        reportFatalError(error.what());
     }
     return kFailureExitCode;
 }
