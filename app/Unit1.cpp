@@ -9,6 +9,7 @@
 #include "console/ToolLog.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QPalette>
 
@@ -75,7 +76,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::centreOnScreen() {
-    move(centredPosition(platform().primaryScreenSize(), size()));
+    moveOuterFrame(*this, centredPosition(platform().primaryScreenSize(), size()));
 }
 
 void TForm1::setRunningStatus() {
