@@ -79,9 +79,12 @@ endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
 
-# On Windows: the folder to run the program from, as a user gets it.
+# On Windows: the folder to run the program from, as a user gets it, where the GNU toolchain reads what the
+# libraries import (the cross build, MSYS2); with Visual Studio, Qt's windeployqt lays it out.
 if(WIN32)
-    include(${CMAKE_CURRENT_LIST_DIR}/WindowsFolder.cmake)
+    if(MINGW)
+        include(${CMAKE_CURRENT_LIST_DIR}/WindowsFolder.cmake)
+    endif()
     return()
 endif()
 

@@ -9,7 +9,6 @@ set(FLASHDOCK_QT_WINDOWS "" CACHE PATH
 if(FLASHDOCK_QT_WINDOWS)
     # Its CMake packages; the host's Qt of the same version supplies the generators and lrelease (QT_HOST_PATH).
     list(PREPEND CMAKE_PREFIX_PATH ${FLASHDOCK_QT_WINDOWS})
-    list(APPEND CMAKE_FIND_ROOT_PATH ${FLASHDOCK_QT_WINDOWS})
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets LinguistTools)
     include(${CMAKE_CURRENT_LIST_DIR}/App.cmake)
 else()
