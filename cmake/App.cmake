@@ -18,6 +18,7 @@ add_library(flashdock_app STATIC
     console/FirmwareSearch.cpp
     console/PortAccess.cpp
     console/Ports.cpp
+    console/RunOutcome.cpp
     console/ToolLog.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp

@@ -3,6 +3,7 @@
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
 #include "console/PortAccess.h"
+#include "console/RunOutcome.h"
 #include "console/ToolLog.h"
 #include "console/ToolOutput.h"
 #include "platform/CommandLine.h"
@@ -109,6 +110,7 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
         toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
     };
+    worker->OnTermSignal = [](int32_t termSignal) { toolTermSignal = termSignal; };
     worker->OnExitStatus = [](int32_t exitStatus) { consoleState.exitStatus = exitStatus; };
     worker->OnHandlerError = [this](const std::string& message) {
         toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
@@ -163,8 +165,8 @@ void TForm1::endRun() {
 void TForm1::showOutcome(bool detectionStepFailed) {
     prgAvance->setValue(runFailed() ? 0 : 100);
     const QString toolName = displayText(consoleState.toolName);
-    if (runFailed() && consoleState.exitStatus != TShellCommandRunner::kNotStarted)
-        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(consoleState.exitStatus)));
+    if (const std::optional<QString> failure = toolFailureLine(toolName, consoleState.exitStatus, toolTermSignal))
+        toolLog_->appendLine(*failure);
     else if (!runFailed() && detectionStepFailed)
         toolLog_->appendLine(unit1::novalue().arg(toolName));
 }

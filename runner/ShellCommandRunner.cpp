@@ -55,6 +55,7 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
             throw;
         startError = error.what();
     }
+    TermSignal = 0;
     if (!wait) {
         ExitStatus = 0;
         return ExitStatus;
@@ -68,7 +69,8 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
     } else {
         readWhileRunning();
         drainAfterExit();
-        ExitStatus = Process->ExitStatus();
+        ExitStatus = Process->ExitStatus().value_or(kStatusUnreadable);
+        TermSignal = Process->TermSignal();
     }
     endRun();
     if (handlerError_)
@@ -145,7 +147,7 @@ void TShellCommandRunnerThread::SetEnvironmentOverrides(const TEnvironmentOverri
     Runner->EnvironmentOverrides = value;
 }
 
-// The exit status reaches the UI thread through OnExitStatus, in the end call's hand-over.
+// How the child ended reaches the UI thread through OnTermSignal and OnExitStatus, in the end call's hand-over.
 void TShellCommandRunnerThread::Execute() {
     try {
         Runner->Run(nullptr, true);
@@ -158,7 +160,7 @@ void TShellCommandRunnerThread::Execute() {
 
 void TShellCommandRunnerThread::HandleRunnerOutput(const char* chunk, int32_t count) {
     const bool endOfRun = count == 0;
-    if (!OnOutputChunk && !(endOfRun && OnExitStatus))
+    if (!OnOutputChunk && !(endOfRun && (OnTermSignal || OnExitStatus)))
         return;
     PendingChunk = chunk;
     PendingCount = count;
@@ -173,9 +175,13 @@ void TShellCommandRunnerThread::DoOutputChunk() {
         OnOutputChunk(PendingChunk, PendingCount);
 }
 
-// The end call is made even when the exit-status handler fails: it is the caller's only sign of the end.
+// The end call is made even when the handlers of the child's end fail: it is the caller's only sign of the end.
 void TShellCommandRunnerThread::DoEndOfRun() {
     std::exception_ptr firstError;
+    keepingFirstError(firstError, [this] {
+        if (OnTermSignal)
+            OnTermSignal(Runner->TermSignal);
+    });
     keepingFirstError(firstError, [this] {
         if (OnExitStatus)
             OnExitStatus(Runner->ExitStatus);

@@ -1,18 +1,66 @@
-// How the POSIX process layer starts a child: what cannot be started, and where a bare name is looked for.
+// How the POSIX process layer starts a child and reads its end: what cannot be started, where a bare name is
+// looked for, and a child that a signal ended or whose status is lost.
 #include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
+#include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunRecorder.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+std::string commandLine(const std::string& helper, const std::vector<std::string>& arguments) {
+    return joinCommandLine(helperProgram(helper), arguments);
+}
+
+// How a child ended: by a signal, which the status shows as a shell does, or by itself with the same status.
+struct ChildEndCase {
+    const char* name;
+    std::string line;
+    int32_t exitStatus;
+    int32_t termSignal;
+};
+
+TEST(ChildEndTest, SignalThatEndedTheChildIsKnownBesideItsStatusAndItsOutputArrives) {
+    const std::vector<ChildEndCase> cases = {
+        {"killed", commandLine("write_then_kill_self", {"before the end\n"}), 128 + SIGKILL, SIGKILL},
+        {"terminated", commandLine("write_then_kill_self", {"before the end\n", std::to_string(SIGTERM)}),
+         128 + SIGTERM, SIGTERM},
+        {"ended by itself with a killed child's status",
+         commandLine("sleep_then_write", {"0", "before the end\n", "137"}), 137, 0},
+    };
+    for (const ChildEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectRun run(c.line);
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), c.exitStatus);
+
+        EXPECT_EQ(run.runner.ExitStatus, c.exitStatus);
+        EXPECT_EQ(run.runner.TermSignal, c.termSignal);
+        EXPECT_EQ(run.recorder.text, "before the end\n");
+        EXPECT_EQ(run.recorder.endCalls(), 1);
+    }
+}
+
+TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
+    const ChildStatusesCollectedElsewhere collectedElsewhere;
+    DirectRun run(commandLine("sleep_then_write", {"0", "before the end\n", "0"}));
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kStatusUnreadable);
+
+    EXPECT_EQ(run.runner.TermSignal, 0);
+    EXPECT_EQ(run.recorder.text, "before the end\n");
+    EXPECT_THAT(run.recorder.counts, testing::Contains(0).Times(1));
+}
 
 // Children that cannot be started; each run still ends through its one count-0 call.
 class UnstartableChild : public testing::Test {

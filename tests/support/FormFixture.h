@@ -2,6 +2,7 @@
 
 #include "app/ConsoleState.h"
 #include "app/Unit1.h"
+#include "console/RunOutcome.h"
 #include "tests/support/ScriptedPlatform.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ protected:
         ASSERT_TRUE(workFolder.isValid());
         QDir::setCurrent(workFolder.path());
         consoleState = ConsoleState{};
+        toolTermSignal = 0;
     }
 
     void TearDown() override {
