@@ -1,19 +1,23 @@
 // How the POSIX process layer starts a child and reads its end: what cannot be started, where a bare name is
-// looked for, and a child that a signal ended or whose status is lost.
+// looked for, a child that a signal ended or whose status is lost, and a process it left behind.
 #include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/Pattern.h"
 #include "tests/support/RunRecorder.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +53,47 @@ TEST(ChildEndTest, SignalThatEndedTheChildIsKnownBesideItsStatusAndItsOutputArri
         EXPECT_EQ(run.recorder.text, "before the end\n");
         EXPECT_EQ(run.recorder.endCalls(), 1);
     }
+}
+
+// Whether the child ended before the safety net ran out.
+bool waitUntilEnded(TProcess& process) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (process.Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !process.Running();
+}
+
+// The handler holds its first chunk until the child has ended, so most of the output is still in the pipe
+// then: all of it arrives after the end, before the end call. The output fits in a Linux pipe (64 KiB), so
+// the child can end meanwhile.
+TEST(ChildEndTest, OutputLeftInThePipeWhenTheChildEndsAllArrivesHoweverSlowTheHandler) {
+    constexpr int32_t kCount = 60000;
+    DirectRun run(commandLine("write_bytes", {std::to_string(kCount)}));
+    bool first = true;
+    bool endedDuringTheFirstChunk = false;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (std::exchange(first, false))
+            endedDuringTheFirstChunk = waitUntilEnded(*run.runner.Process);
+    };
+
+    run.runner.Run(nullptr, true);
+
+    ASSERT_TRUE(endedDuringTheFirstChunk) << "the child could not end: its output does not fit in the pipe";
+    EXPECT_EQ(run.runner.BytesRead, kCount);
+    EXPECT_TRUE(run.recorder.text == patternBytes(0, kCount)) << "output lost";
+    EXPECT_EQ(run.recorder.endCalls(), 1);
+}
+
+// The child has ended and its end been read when the process it left behind writes: within the short while
+// the runner still listens, that output arrives too.
+TEST(ChildEndTest, OutputOfALeftBehindProcessShortlyAfterTheEndArrives) {
+    DirectRun run(commandLine("write_after_exit", {"last word\n"}));
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), 0);
+
+    EXPECT_EQ(run.recorder.text, "last word\n");
+    EXPECT_EQ(run.recorder.endCalls(), 1);
 }
 
 TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
