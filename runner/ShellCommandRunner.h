@@ -63,14 +63,14 @@ public:
     static std::string ChunkToString(const char* chunk, int32_t count);
 
 private:
-    void readWhileRunning();
-    void drainAfterExit();
+    void ReadWhileRunning();
+    void DrainAfterExit();
     void DeliverChunk(int32_t n);
-    void endRun();
+    void EndRun();
 
-    std::unique_ptr<char[]> buffer_;
-    std::ostream* output_ = nullptr;
-    std::exception_ptr handlerError_;
+    std::unique_ptr<char[]> Buffer;
+    std::ostream* Output = nullptr;
+    std::exception_ptr FirstHandlerError;
 };
 
 // Runs one TShellCommandRunner on a worker thread and hands each of its calls over to the UI thread,
