@@ -73,6 +73,14 @@ QString toolfailed() {
     //% "%1 failed (exit status %2)."
     return qtTrId("unit1.toolfailed");
 }
+QString toolsignalled() {
+    //% "%1 was stopped by signal %2 (%3)."
+    return qtTrId("unit1.toolsignalled");
+}
+QString toolstatusunreadable() {
+    //% "%1 has ended, but its exit status could not be read."
+    return qtTrId("unit1.toolstatusunreadable");
+}
 QString toolnotstarted() {
     //% "%1 could not be started: %2"
     return qtTrId("unit1.toolnotstarted");

@@ -41,6 +41,7 @@ add_library(flashdock_app STATIC
     console/FirmwareSearch.cpp
     console/PortAccess.cpp
     console/Ports.cpp
+    console/RunOutcome.cpp
     console/RunState.cpp
     console/ToolCommands.cpp
     console/ToolLog.cpp

@@ -19,6 +19,7 @@ void RunState::runStarted(TShellCommandRunnerThread* worker) {
     outputKeys = KeyedLines();
     outputProgress = ProgressReader();
     exitStatus = 0;
+    termSignal = 0;
 }
 
 // A step that failed ends the chain there, where its log tells why: the runs that follow are the user's own.

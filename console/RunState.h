@@ -45,7 +45,10 @@ public:
     QByteArrayList outputLines;          // outputText cut into lines, at the end of the run
     KeyedLines outputKeys;               // the current run's value lines, found by key
     ProgressReader outputProgress;       // the current run's percentages, across chunk boundaries
-    int32_t exitStatus = 0;              // the current run's exit status, known at its end, or kNotStarted
+    int32_t exitStatus = 0; // the current run's exit status, known at its end, or kNotStarted, kStatusUnreadable
+    // The signal that ended the current run's tool, 0 when none did: for such a tool exitStatus holds 128 plus its
+    // number, and this tells it from a tool that ended with that status.
+    int32_t termSignal = 0;
 
 signals:
     void runEnded(int32_t exitStatus);

@@ -2,6 +2,7 @@
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
 #include "console/PortAccess.h"
+#include "console/RunOutcome.h"
 #include "console/RunState.h"
 #include "console/ToolCommands.h"
 #include "console/ToolLog.h"
@@ -83,6 +84,7 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
         toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
     };
+    worker->OnTermSignal = [this](int32_t termSignal) { runState_->termSignal = termSignal; };
     worker->OnExitStatus = [this](int32_t exitStatus) { runState_->exitStatus = exitStatus; };
     worker->OnHandlerError = [this](const std::string& message) {
         toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
@@ -144,8 +146,8 @@ bool TForm1::runFailed() const {
 void TForm1::showOutcome(bool detectionStepFailed) {
     prgAvance->setValue(runFailed() || detectionStepFailed ? 0 : 100);
     const QString toolName = displayText(consoleState.toolName);
-    if (runFailed() && runState_->exitStatus != TShellCommandRunner::kNotStarted)
-        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(runState_->exitStatus)));
+    if (const std::optional<QString> failure = toolFailureLine(toolName, runState_->exitStatus, runState_->termSignal))
+        toolLog_->appendLine(*failure);
     else if (!runFailed() && detectionStepFailed)
         toolLog_->appendLine(unit1::novalue().arg(toolName));
 }

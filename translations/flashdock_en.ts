@@ -85,6 +85,14 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>%1 reported no value.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolsignalled">
+        <source>%1 was stopped by signal %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.toolstatusunreadable">
+        <source>%1 has ended, but its exit status could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -87,6 +87,14 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>%1 reported no value.</source>
         <translation>%1 n&apos;a indiqué aucune valeur.</translation>
     </message>
+    <message id="unit1.toolsignalled">
+        <source>%1 was stopped by signal %2 (%3).</source>
+        <translation>%1 a été arrêté par le signal %2 (%3).</translation>
+    </message>
+    <message id="unit1.toolstatusunreadable">
+        <source>%1 has ended, but its exit status could not be read.</source>
+        <translation>%1 s&apos;est terminé, mais son code de sortie n&apos;a pas pu être lu.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
