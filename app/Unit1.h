@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class CaptionFitter;
 class RunState;
 class ToolLog;
 struct DetectionStep;
@@ -90,4 +91,5 @@ private:
 
     std::unique_ptr<RunState> runState_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
+    std::unique_ptr<CaptionFitter> captionFitter_;
 };

@@ -23,6 +23,7 @@ endif()
 flashdock_warnings(flashdock_platform_qt)
 
 add_library(flashdock_app STATIC
+    app/CaptionFit.cpp
     app/CommandLineOptions.cpp
     app/ConsoleState.cpp
     app/FormCreation.cpp
