@@ -38,6 +38,8 @@ add_library(flashdock_app STATIC
     console/Choices.cpp
     console/Commands.cpp
     console/Detection.cpp
+    console/FailureAdvice.cpp
+    console/FailureCause.cpp
     console/Firmware.cpp
     console/FirmwareSearch.cpp
     console/PortAccess.cpp

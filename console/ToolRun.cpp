@@ -101,6 +101,7 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
         return;
     }
     keepStartOfOutput(runState_->outputText, chunkText);
+    runState_->outputEnd.add(chunkText);
     runState_->outputKeys.add(chunkText);
     toolLog_->showOutput(chunkText);
     if (factsOf(runState_->currentMode).readsProgress) {
@@ -121,6 +122,7 @@ void TForm1::endRun() {
         showDetectedValue(*step, value);
     setStoppedStatus();
     showOutcome(stepFailed);
+    adviseOnFailure();
     if (run.runFinished(!stepFailed))
         detectAll();
     else
