@@ -46,6 +46,7 @@ add_library(flashdock_app STATIC
     console/Ports.cpp
     console/RunState.cpp
     console/ToolCommands.cpp
+    console/ToolLocation.cpp
     console/ToolLog.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
