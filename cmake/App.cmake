@@ -99,9 +99,9 @@ set(CPACK_PACKAGE_NAME flashdock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Flashdock maintainers <${FLASHDOCK_CONTACT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "program an ESP8266 board over a serial port")
-set(CPACK_PACKAGE_DESCRIPTION "Flashdock programs an ESP8266 board without typing commands. It runs the
-flashing tool esptool.exe with the port, image and options chosen in its
-window, streams the tool's output into a log, shows its progress and reads
+set(CPACK_PACKAGE_DESCRIPTION "Flashdock programs an ESP8266 board without typing commands. It runs
+Espressif's flashing tool esptool with the port, image and options chosen in
+its window, streams the tool's output into a log, shows its progress and reads
 back the chip's MAC address, flash size and chip ID.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
