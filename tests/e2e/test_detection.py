@@ -58,7 +58,7 @@ def test_detect_runs_the_tool_installed_on_the_search_path(start, workdir, searc
     """No esptool.exe in the working folder: the esptool command that pip or the distribution installed."""
     (workdir / "esptool.exe").unlink()
     shutil.copy(SIMULATOR, search_folder / "esptool")
-    app = start()
+    app = start(speed="real")
     window = app.main_window()
     window.choose_port(PORT)
     detect(window)
