@@ -93,4 +93,26 @@ QString handlererror() {
     //% "Error while handling the tool's output: %1"
     return qtTrId("unit1.handlererror");
 }
+QString advicenoanswer() {
+    //% "The board does not answer: check the cable and the port, and hold the board's FLASH or BOOT button "
+    //% "while it resets."
+    return qtTrId("unit1.advicenoanswer");
+}
+QString adviceportmissing() {
+    //% "The port does not exist: plug the board in, then press Refresh beside Serial Port."
+    return qtTrId("unit1.adviceportmissing");
+}
+QString adviceportforbidden() {
+    //% "You may not open the port: on Linux, join the group that owns it, such as dialout, then log out and log in "
+    //% "again."
+    return qtTrId("unit1.adviceportforbidden");
+}
+QString adviceportbusy() {
+    //% "The port is busy: close the other program that uses it, such as a serial monitor."
+    return qtTrId("unit1.adviceportbusy");
+}
+QString advicesizerejected() {
+    //% "The tool rejected the flash size \"MB\": choose a flash size, or press Detect first."
+    return qtTrId("unit1.advicesizerejected");
+}
 } // namespace unit1

@@ -34,4 +34,10 @@ QString toolnotstarted();
 QString novalue();
 // With the error's message as %1.
 QString handlererror();
+// Advice after a failed run, by what the tool's output shows.
+QString advicenoanswer();
+QString adviceportmissing();
+QString adviceportforbidden();
+QString adviceportbusy();
+QString advicesizerejected();
 } // namespace unit1

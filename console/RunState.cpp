@@ -15,6 +15,7 @@ void RunState::runStarted(TShellCommandRunnerThread* worker) {
     if (phase_ == Phase::Idle)
         phase_ = Phase::Running;
     outputText.clear();
+    outputEnd = OutputEnd();
     outputLines = QByteArrayList();
     outputKeys = KeyedLines();
     outputProgress = ProgressReader();

@@ -28,8 +28,9 @@ ensure_packages() {
 # What building and running the program needs; its captions are laid out for Debian's default font.
 BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev
     qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core libudev-dev)
-# What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format)
+# What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb; the
+# captions are measured with Noto Sans too, the default font of many desktops.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format fonts-noto-core)
 # What building the Debian package and checking it need: dpkg-shlibdeps and file for its computed dependencies,
 # and the validators of menu entries and AppStream records.
 PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)

@@ -358,7 +358,7 @@ TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeav
 }
 
 // The command leaves the size to the tool, which rejects the empty one: its words stay in the log and the run ends
-// as a failure.
+// as a failure, with advice in plain words.
 TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) {
     writeFile("app.bin", "firmware");
     TForm1& form = createShownForm();
@@ -370,7 +370,9 @@ TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) 
 
     const QString log = form.memLog->toPlainText();
     EXPECT_TRUE(log.contains("argument --flash_size: invalid choice: 'MB'")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).\nThe tool rejected the flash size \"MB\": choose "
+                             "a flash size, or press Detect first."))
+        << log.toStdString();
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_EQ(form.lblStatut->text(), "STOPPED");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));

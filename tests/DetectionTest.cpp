@@ -111,7 +111,9 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheTool
 
     const QString log = form.memLog->toPlainText();
     EXPECT_TRUE(log.contains("Failed to connect")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).\nThe board does not answer: check the cable and "
+                             "the port, and hold the board's FLASH or BOOT button while it resets."))
+        << log.toStdString();
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
     EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : ");
     EXPECT_EQ(form.lblChipid->text(), "Chip ID :");

@@ -1,9 +1,9 @@
-#include "app/Translation.h"
 #include "console/ToolLog.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/InLanguage.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/Transcripts.h"
@@ -158,18 +158,6 @@ TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     EXPECT_EQ(form.memLog->toPlainText(), "");
     EXPECT_EQ(run().outputLines.size(), 9);
 }
-
-// The catalogue of a language installed for the object's lifetime; none: the default texts.
-class InLanguage {
-public:
-    explicit InLanguage(const std::optional<QLocale>& language) {
-        if (language)
-            translation_.emplace(*language);
-    }
-
-private:
-    std::optional<Translation> translation_;
-};
 
 struct UnstartableTool {
     const char* name;
