@@ -32,6 +32,7 @@ if [ -z "${FIGURES_INSIDE:-}" ]; then
     (
         cd "$source_root"
         source scripts/packages.sh
+        source scripts/build.sh
         ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
         BUILD_ONLY="flashdock minimal_window window_probe bench_tool" \
             configure_and_build "$build" -DFLASHDOCK_TESTS=ON -DFLASHDOCK_BENCHMARKS=ON
