@@ -13,6 +13,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAG
 
 echo "== code format"
 scripts/check-format.sh
+echo "== include direction"
+scripts/check-includes.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
