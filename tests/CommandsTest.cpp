@@ -1,4 +1,5 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
@@ -49,16 +50,11 @@ protected:
     }
 };
 
-struct FlashRefusal {
-    const char* name;
+struct FlashRefusal : NamedCase<FlashRefusal> {
     bool withImage;
     bool imagePicked;
     bool portPicked;
 };
-
-void PrintTo(const FlashRefusal& refusal, std::ostream* out) {
-    *out << refusal.name;
-}
 
 class FlashRefusalTest : public CommandsTest, public testing::WithParamInterface<FlashRefusal> {};
 
@@ -82,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, FlashRefusalTest,
                                          FlashRefusal{"image listed but none picked", true, false, true},
                                          FlashRefusal{"no port", true, true, false}));
 
-struct FlashOptions {
-    const char* name;
+struct FlashOptions : NamedCase<FlashOptions> {
     QString size; // empty: none chosen
     QString mode; // empty: the default
     QString frequency;
@@ -91,10 +86,6 @@ struct FlashOptions {
     QByteArray modeArgument;
     QByteArray frequencyArgument;
 };
-
-void PrintTo(const FlashOptions& options, std::ostream* out) {
-    *out << options.name;
-}
 
 class FlashArgumentsTest : public CommandsTest, public testing::WithParamInterface<FlashOptions> {};
 

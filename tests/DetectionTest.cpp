@@ -1,5 +1,6 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Mouse.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/RunFixture.h"
 
 #include <gmock/gmock.h>
@@ -154,15 +155,10 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     EXPECT_EQ(recordedRuns().mid(4), kChainOnCom3);
 }
 
-struct BrokenContinuation {
-    const char* name;
+struct BrokenContinuation : NamedCase<BrokenContinuation> {
     std::function<void(DetectionTest&, TForm1&)> duringFirstRun;
     QString message;
 };
-
-void PrintTo(const BrokenContinuation& broken, std::ostream* out) {
-    *out << broken.name;
-}
 
 class BrokenContinuationTest : public DetectionTest, public testing::WithParamInterface<BrokenContinuation> {
 public:
@@ -201,16 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenContinuation{"tool removed", [](DetectionTest&, TForm1&) { QFile::remove("esptool.exe"); },
                                        "Esptool not available"}));
 
-struct SingleStep {
-    const char* name;
+struct SingleStep : NamedCase<SingleStep> {
     void (TForm1::*handler)();
     QByteArray modeAfterRefusal;
     QByteArray arguments;
 };
-
-void PrintTo(const SingleStep& step, std::ostream* out) {
-    *out << step.name;
-}
 
 class SingleStepTest : public DetectionTest, public testing::WithParamInterface<SingleStep> {};
 
