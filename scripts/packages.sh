@@ -1,5 +1,7 @@
-# Installs the Debian packages named, only those not installed yet, so a second run costs nothing.
-# Sourced by run.sh and test.sh.
+# The Debian packages each part of the work needs, in lists, and ensure_packages, which installs those of the
+# packages named that are not installed yet (through sudo when not root), so a second run costs nothing.
+# Sourced, never run: by run.sh, test.sh, scripts/windows.sh, bench/window-figures.sh and every script that
+# installs what it needs; it builds nothing (scripts/build.sh does).
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -37,12 +39,3 @@ PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 # What the end-to-end suite needs, and bench/window-figures.sh too: a virtual display, a session bus with the
 # accessibility bus, and the tools that click, type, read the clipboard and take screenshots.
 E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool)
-
-# Builds everything, or only the targets named in BUILD_ONLY.
-configure_and_build() { # build folder, then extra CMake options
-    local folder=$1
-    shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    # shellcheck disable=SC2086 # the targets are words
-    cmake --build "$folder" -j "$(nproc)" ${BUILD_ONLY:+--target $BUILD_ONLY}
-}

@@ -1,6 +1,7 @@
 #include "app/Translation.h"
 #include "app/Unit2.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/NamedCase.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,14 +22,9 @@
 
 namespace {
 
-struct Language {
-    const char* name;
+struct Language : NamedCase<Language> {
     QLocale locale;
 };
-
-void PrintTo(const Language& language, std::ostream* out) {
-    *out << language.name;
-}
 
 const Language kLanguages[] = {{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
                                {"French", QLocale(QLocale::French, QLocale::France)}};

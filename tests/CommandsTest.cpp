@@ -1,5 +1,6 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
@@ -51,16 +52,11 @@ protected:
     }
 };
 
-struct FlashRefusal {
-    const char* name;
+struct FlashRefusal : NamedCase<FlashRefusal> {
     bool withImage;
     bool imagePicked;
     bool portPicked;
 };
-
-void PrintTo(const FlashRefusal& refusal, std::ostream* out) {
-    *out << refusal.name;
-}
 
 class FlashRefusalTest : public CommandsTest, public testing::WithParamInterface<FlashRefusal> {};
 
@@ -84,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, FlashRefusalTest,
                                          FlashRefusal{"image listed but none picked", true, false, true},
                                          FlashRefusal{"no port", true, true, false}));
 
-struct FlashOptions {
-    const char* name;
+struct FlashOptions : NamedCase<FlashOptions> {
     QString size; // empty: none chosen
     QString mode; // empty: the default
     QString frequency;
@@ -93,10 +88,6 @@ struct FlashOptions {
     QByteArray modeArgument;
     QByteArray frequencyArgument;
 };
-
-void PrintTo(const FlashOptions& options, std::ostream* out) {
-    *out << options.name;
-}
 
 class FlashArgumentsTest : public CommandsTest, public testing::WithParamInterface<FlashOptions> {};
 

@@ -2,6 +2,7 @@
 #include "console/RunState.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/InLanguage.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Transcripts.h"
 
 #include <QLocale>
@@ -162,16 +163,11 @@ TEST(FailureCauseTest, OutputEndKeepsTheLastBytesHoweverMuchCameBefore) {
 
 // ---- The advice in the window
 
-struct Language {
-    const char* name;
+struct Language : NamedCase<Language> {
     std::optional<QLocale> locale; // none: the default texts
     QString failedLine;            // with the exit status as %1
     std::map<FailureCause, QString> advice;
 };
-
-void PrintTo(const Language& language, std::ostream* out) {
-    *out << language.name;
-}
 
 const Language kEnglish = {
     "English",

@@ -1,4 +1,5 @@
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/RunFixture.h"
 
 #include <QFile>
@@ -62,15 +63,10 @@ protected:
     }
 };
 
-struct Placement {
-    const char* name;
+struct Placement : NamedCase<Placement> {
     std::function<void(const QDir& searchFolder)> place; // the working folder is the current one
     Ran ran;
 };
-
-void PrintTo(const Placement& placement, std::ostream* out) {
-    *out << placement.name;
-}
 
 class ToolPlacementTest : public InstalledToolTest, public testing::WithParamInterface<Placement> {};
 

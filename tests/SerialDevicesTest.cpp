@@ -1,4 +1,5 @@
 #include "platform/SerialDevices.h"
+#include "tests/support/NamedCase.h"
 
 #include <QFile>
 #include <QSerialPortInfo>
@@ -10,16 +11,11 @@
 
 namespace {
 
-struct TtyEntryCase {
-    const char* name;
+struct TtyEntryCase : NamedCase<TtyEntryCase> {
     std::string entry;
     std::string linkTarget;
     bool mayBePort;
 };
-
-void PrintTo(const TtyEntryCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 class TtyEntryTest : public testing::TestWithParam<TtyEntryCase> {};
 

@@ -4,6 +4,7 @@
 #include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/InLanguage.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/Transcripts.h"
@@ -44,15 +45,10 @@ protected:
 };
 
 // What the working folder holds instead of the tool: nothing, or something named like it that is not it.
-struct NoTool {
-    const char* name;
+struct NoTool : NamedCase<NoTool> {
     QString path; // empty: nothing there
     bool folder;  // a folder at `path` instead of the program
 };
-
-void PrintTo(const NoTool& noTool, std::ostream* out) {
-    *out << noTool.name;
-}
 
 class NoToolTest : public ToolRunTest, public testing::WithParamInterface<NoTool> {};
 
@@ -372,15 +368,10 @@ std::vector<QByteArray> cutIntoWrites(const std::string& output) {
     return writes;
 }
 
-struct ReleaseFlash {
-    const char* name;
+struct ReleaseFlash : NamedCase<ReleaseFlash> {
     const char* release;
     std::vector<int> bar; // every position the bar takes, in order
 };
-
-void PrintTo(const ReleaseFlash& flash, std::ostream* out) {
-    *out << flash.name;
-}
 
 const std::vector<int> kWholePercentReports = {5,  10, 15, 21, 26, 31, 36, 42, 47, 52,
                                                57, 63, 68, 73, 78, 84, 89, 94, 100};
