@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Flashdock in the demo folder, beside the simulated flashing tool.
+# Installs the Debian packages the program needs, builds Flashdock and the simulated flashing tool into build/,
+# and starts Flashdock in the demo folder build/demo, beside the simulated tool as esptool.exe. Run it, from
+# anywhere: ./run.sh [Flashdock's options]. It needs a display; xvfb-run -a ./run.sh gives it a virtual one.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/build.sh
 source scripts/demo.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}"

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite: the normal build with its Debian package, then the
-# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows layer under Wine.
+# Installs the Debian packages the build, the tests and the package need, checks the code's format and the
+# direction of its includes, builds into build/ and runs the whole suite there, the Debian package and the
+# end-to-end suite included, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-sanitize/), then the Windows layer under Wine (scripts/windows.sh). Run it: ./test.sh, as CI does;
+# FLASHDOCK_SKIP_WINDOWS=1 ./test.sh leaves the Windows step out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
+source scripts/build.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
 
 echo "== code format"
 scripts/check-format.sh
+echo "== include direction"
+scripts/check-includes.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

@@ -12,19 +12,24 @@ struct CommandLineAnswer {
 };
 
 // The program's own options, help and version, which it answers on the terminal without a window and so
-// without a display. Other arguments are left to the toolkit, which takes its own (-platform, -style ...).
+// without a display. The toolkit's own options (-platform, -style, -reverse ...) are known too, with their
+// values, and left to the toolkit; any other option is an error, also answered on the terminal.
 class CommandLineOptions {
 public:
     explicit CommandLineOptions(const QStringList& arguments);
 
-    // Whether the command line asks for help or the version; then the window does not start.
+    // Whether the command line asks for help or the version, or is wrong; then the window does not start.
     bool answersWithoutWindow() const;
-    // The help or the version line. The usage line of the help names the program as the application object
-    // was given it, so one must exist.
+    // The error, the help or the version line. The usage line of the help names the program as the
+    // application object was given it, so one must exist.
     CommandLineAnswer answer() const;
 
 private:
+    CommandLineAnswer errorAnswer() const;
+
+    QStringList arguments_;
     QCommandLineParser parser_;
     QCommandLineOption help_;
     QCommandLineOption version_;
+    bool parsed_ = false;
 };

@@ -73,6 +73,14 @@ QString toolfailed() {
     //% "%1 failed (exit status %2)."
     return qtTrId("unit1.toolfailed");
 }
+QString toolsignalled() {
+    //% "%1 was stopped by signal %2 (%3)."
+    return qtTrId("unit1.toolsignalled");
+}
+QString toolstatusunreadable() {
+    //% "%1 has ended, but its exit status could not be read."
+    return qtTrId("unit1.toolstatusunreadable");
+}
 QString toolnotstarted() {
     //% "%1 could not be started: %2"
     return qtTrId("unit1.toolnotstarted");
@@ -84,5 +92,27 @@ QString novalue() {
 QString handlererror() {
     //% "Error while handling the tool's output: %1"
     return qtTrId("unit1.handlererror");
+}
+QString advicenoanswer() {
+    //% "The board does not answer: check the cable and the port, and hold the board's FLASH or BOOT button "
+    //% "while it resets."
+    return qtTrId("unit1.advicenoanswer");
+}
+QString adviceportmissing() {
+    //% "The port does not exist: plug the board in, then press Refresh beside Serial Port."
+    return qtTrId("unit1.adviceportmissing");
+}
+QString adviceportforbidden() {
+    //% "You may not open the port: on Linux, join the group that owns it, such as dialout, then log out and log in "
+    //% "again."
+    return qtTrId("unit1.adviceportforbidden");
+}
+QString adviceportbusy() {
+    //% "The port is busy: close the other program that uses it, such as a serial monitor."
+    return qtTrId("unit1.adviceportbusy");
+}
+QString advicesizerejected() {
+    //% "The tool rejected the flash size \"MB\": choose a flash size, or press Detect first."
+    return qtTrId("unit1.advicesizerejected");
 }
 } // namespace unit1

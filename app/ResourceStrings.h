@@ -24,10 +24,20 @@ QString no();
 QString portaccessdenied();
 // With the tool's file name as %1 and its exit status as %2.
 QString toolfailed();
+// With the tool's file name as %1, the number of the signal that stopped it as %2 and its description as %3.
+QString toolsignalled();
+// With the tool's file name as %1: it ended, but how could not be read.
+QString toolstatusunreadable();
 // With the tool's file name as %1 and the reason as %2.
 QString toolnotstarted();
 // With the tool's file name as %1: a detection run that ended well but printed no value.
 QString novalue();
 // With the error's message as %1.
 QString handlererror();
+// Advice after a failed run, by what the tool's output shows.
+QString advicenoanswer();
+QString adviceportmissing();
+QString adviceportforbidden();
+QString adviceportbusy();
+QString advicesizerejected();
 } // namespace unit1

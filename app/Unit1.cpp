@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/CaptionFit.h"
 #include "app/Centring.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
@@ -22,12 +23,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), runState_(std::make_unique<Ru
     consoleState.Form1 = this;
     setupUi(this);
     toolLog_ = std::make_unique<ToolLog>(*memLog);
+    captionFitter_ = std::make_unique<CaptionFitter>(*this);
+    captionFitter_->growWithCaption({lblMacAddress, lblFlashSize, lblChipid});
     // Fixed single border with system menu and minimise only: the window cannot be resized or maximised.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     connectHandlers();
     runCreationHandler([this] { FormCreate(); });
+    captionFitter_->fitAll();
 }
 
 TForm1::~TForm1() {
@@ -89,6 +93,7 @@ void TForm1::setStoppedStatus() {
 
 void TForm1::setStatus(const QString& caption, const QColor& colour) {
     lblStatut->setText(caption);
+    captionFitter_->fit(*lblStatut);
     QPalette palette = lblStatut->palette();
     palette.setColor(QPalette::Window, colour);
     lblStatut->setPalette(palette);
@@ -97,7 +102,7 @@ void TForm1::setStatus(const QString& caption, const QColor& colour) {
 // The chip labels grow with their caption, so a value is not cut at the width the layout gave them.
 void TForm1::setChipCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
-    label->adjustSize();
+    captionFitter_->fit(*label);
 }
 
 void TForm1::showStartCaption(const DetectionStep& step) {

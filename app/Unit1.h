@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class CaptionFitter;
 class RunState;
 class ToolLog;
 struct DetectionStep;
@@ -17,7 +18,8 @@ struct DetectionStep;
 // The main window. Declared here once; its methods live by concern:
 // app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
 // console/Commands.cpp (Flash, Erase, Backup), console/Detection.cpp (chip detection),
-// console/Choices.cpp (the boxes' texts as the tool gets them), console/Ports.cpp (port box),
+// console/FailureAdvice.cpp (advice after a failed run), console/Choices.cpp (the boxes' texts as the tool gets
+// them), console/Ports.cpp (port box),
 // console/Firmware.cpp (firmware catalogue), app/Version.cpp (title, About). The life of its tool runs is
 // console/RunState; what each command is, console/ToolCommands.
 class TForm1 : public QWidget, public Ui::TForm1 {
@@ -80,6 +82,7 @@ private:
     bool runFailed() const;
     void showDetectedValue(const DetectionStep& step, const QByteArray& value);
     void showOutcome(bool detectionStepFailed);
+    void adviseOnFailure();
     void runSingleStep(const QByteArrayList& arguments);
     void copyCaptionValue(const DetectionStep& step);
     void connectHandlers();
@@ -90,4 +93,5 @@ private:
 
     std::unique_ptr<RunState> runState_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
+    std::unique_ptr<CaptionFitter> captionFitter_;
 };

@@ -1,5 +1,6 @@
 #include "app/Unit2.h"
 
+#include "app/CaptionFit.h"
 #include "app/Centring.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
@@ -15,9 +16,11 @@ constexpr int kLabelWidth = 300;
 TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
     consoleState.Form2 = this;
     setupUi(this);
+    captionFitter_ = std::make_unique<CaptionFitter>(*this);
     connect(btnClose, &QPushButton::clicked, this, &TForm2::btnCloseClick);
     onClick(lblEmail, [this] { lblEmailClick(); });
     runCreationHandler([this] { FormCreate(); });
+    captionFitter_->fitAll();
 }
 
 TForm2::~TForm2() {

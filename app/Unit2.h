@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <memory>
+
+class CaptionFitter;
+
 // The About window: the application's name and the maker's contact address. A dialog so that it can be
 // shown modally; otherwise an ordinary resizable window.
 class TForm2 : public QDialog, public Ui::TForm2 {
@@ -19,4 +23,6 @@ public:
 
 private:
     void centreHorizontally(QWidget* control);
+
+    std::unique_ptr<CaptionFitter> captionFitter_;
 };

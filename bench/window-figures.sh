@@ -9,10 +9,11 @@
 #           shown; beside it, the same tool into a bare pipe reader.
 #   silent  the program's CPU use while a tool that prints nothing runs, in % of one core.
 #
-#   bench/window-figures.sh [start|flood|silent|all] [BUILD_FOLDER]      (default: all, build)
+#   bench/window-figures.sh [start|flood|silent|all] [BUILD_FOLDER]      (default: all, build-bench)
 #
 # Runs: FIGURES_START_RUNS (20), FIGURES_FLOOD_RUNS (3), FIGURES_SILENT_RUNS (3); FIGURES_FLOOD_MB (100),
-# FIGURES_SILENT_SECONDS (10). Needs the packages of scripts/packages.sh and the build's bench/ programs.
+# FIGURES_SILENT_SECONDS (10). Run it from anywhere; it installs the packages it needs first and builds what it
+# measures into a build folder of its own, optimised as the program's package is (RelWithDebInfo: -O2, NDEBUG).
 set -euo pipefail
 
 what=${1:-all}
@@ -22,7 +23,7 @@ case $what in start | flood | silent | all) ;; *)
     ;;
 esac
 source_root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${2:-$source_root/build}")
+build=$(realpath -m "${2:-$source_root/build-bench}")
 program=$build/flashdock
 probe=$build/bench/window_probe
 
@@ -32,6 +33,7 @@ if [ -z "${FIGURES_INSIDE:-}" ]; then
     (
         cd "$source_root"
         source scripts/packages.sh
+        source scripts/build.sh
         ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
         BUILD_ONLY="flashdock minimal_window window_probe bench_tool" \
             configure_and_build "$build" -DFLASHDOCK_TESTS=ON -DFLASHDOCK_BENCHMARKS=ON
@@ -172,9 +174,9 @@ flood_run() { # marks folder, bytes, file
     local marks=$1 bytes=$2 file=$3 figures
     mkdir "$marks"
     start_program BENCH_TOOL_BYTES="$bytes" BENCH_TOOL_MARKS="$marks"
-    # Left of the caption, on the status strip's colour.
+    # Right of the caption, whose letters begin at the strip's left edge, on the strip's colour alone.
     local status_point
-    status_point=$(widget_point lblStatut 8 18)
+    status_point=$(widget_point lblStatut 600 18)
     # shellcheck disable=SC2086 # the point is two words
     coproc PROBE { "$probe" run "$window" "$marks" $status_point; }
     local probe_pid=${PROBE_PID:?}

@@ -26,6 +26,7 @@ endif()
 flashdock_warnings(flashdock_platform_qt)
 
 add_library(flashdock_app STATIC
+    app/CaptionFit.cpp
     app/CommandLineOptions.cpp
     app/ConsoleState.cpp
     app/FormCreation.cpp
@@ -40,12 +41,16 @@ add_library(flashdock_app STATIC
     console/Choices.cpp
     console/Commands.cpp
     console/Detection.cpp
+    console/FailureAdvice.cpp
+    console/FailureCause.cpp
     console/Firmware.cpp
     console/FirmwareSearch.cpp
     console/PortAccess.cpp
     console/Ports.cpp
+    console/RunOutcome.cpp
     console/RunState.cpp
     console/ToolCommands.cpp
+    console/ToolLocation.cpp
     console/ToolLog.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
@@ -107,9 +112,9 @@ set(CPACK_PACKAGE_NAME flashdock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Flashdock maintainers <${FLASHDOCK_CONTACT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "program an ESP8266 board over a serial port")
-set(CPACK_PACKAGE_DESCRIPTION "Flashdock programs an ESP8266 board without typing commands. It runs the
-flashing tool esptool.exe with the port, image and options chosen in its
-window, streams the tool's output into a log, shows its progress and reads
+set(CPACK_PACKAGE_DESCRIPTION "Flashdock programs an ESP8266 board without typing commands. It runs
+Espressif's flashing tool esptool with the port, image and options chosen in
+its window, streams the tool's output into a log, shows its progress and reads
 back the chip's MAC address, flash size and chip ID.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

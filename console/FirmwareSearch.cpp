@@ -1,12 +1,12 @@
 #include "console/FirmwareSearch.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 
 namespace {
-const char kNativeSeparator = QDir::separator().toLatin1();
-
 // Qt takes '/' as a separator on every system, the native one besides.
 bool endsWithSeparator(const QByteArray& path) {
     return path.endsWith('/') || path.endsWith(kNativeSeparator);

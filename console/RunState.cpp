@@ -15,10 +15,12 @@ void RunState::runStarted(TShellCommandRunnerThread* worker) {
     if (phase_ == Phase::Idle)
         phase_ = Phase::Running;
     outputText.clear();
+    outputEnd = OutputEnd();
     outputLines = QByteArrayList();
     outputKeys = KeyedLines();
     outputProgress = ProgressReader();
     exitStatus = 0;
+    termSignal = 0;
 }
 
 // A step that failed ends the chain there, where its log tells why: the runs that follow are the user's own.

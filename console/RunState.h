@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/FailureCause.h"
 #include "console/ToolCommands.h"
 #include "console/ToolOutput.h"
 
@@ -42,10 +43,14 @@ public:
     RunMode currentMode = RunMode::None; // the operation of the run about to start or active
     int32_t detectStep = 0;              // the detection chain's next step
     QByteArray outputText;               // the start of the current run's output (its first MiB)
+    OutputEnd outputEnd;                 // and its end, where a failing tool says why
     QByteArrayList outputLines;          // outputText cut into lines, at the end of the run
     KeyedLines outputKeys;               // the current run's value lines, found by key
     ProgressReader outputProgress;       // the current run's percentages, across chunk boundaries
-    int32_t exitStatus = 0;              // the current run's exit status, known at its end, or kNotStarted
+    int32_t exitStatus = 0; // the current run's exit status, known at its end, or kNotStarted, kStatusUnreadable
+    // The signal that ended the current run's tool, 0 when none did: for such a tool exitStatus holds 128 plus its
+    // number, and this tells it from a tool that ended with that status.
+    int32_t termSignal = 0;
 
 signals:
     void runEnded(int32_t exitStatus);

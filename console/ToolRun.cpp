@@ -2,15 +2,15 @@
 #include "app/ResourceStrings.h"
 #include "app/Unit1.h"
 #include "console/PortAccess.h"
+#include "console/RunOutcome.h"
 #include "console/RunState.h"
 #include "console/ToolCommands.h"
+#include "console/ToolLocation.h"
 #include "console/ToolLog.h"
 #include "console/ToolOutput.h"
 #include "platform/CommandLine.h"
 #include "platform/qt/Platform.h"
 #include "runner/ShellCommandRunner.h"
-
-#include <QDir>
 
 #include <optional>
 #include <string>
@@ -23,21 +23,6 @@ constexpr qsizetype kKeptOutputBytes = 1 << 20;
 // Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
 // terminal, may write colours and line erases even into a pipe.
 const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}};
-
-// The tool file in the current working directory, its name compared without regard to case. Its own name
-// is the one to start: on a case-sensitive file system the tool's name could name no file.
-std::optional<QByteArray> findToolFile(const QByteArray& toolName) {
-    const QString wanted = QString::fromLocal8Bit(toolName);
-    std::optional<QByteArray> found;
-    // Hidden files too: the tool counts as present whatever its attributes.
-    for (const QString& file : QDir::current().entryList(QDir::Files | QDir::Hidden)) {
-        if (file == wanted)
-            return file.toLocal8Bit();
-        if (!found && file.compare(wanted, Qt::CaseInsensitive) == 0)
-            found = file.toLocal8Bit();
-    }
-    return found;
-}
 
 std::vector<std::string> toStdStrings(const QByteArrayList& list) {
     std::vector<std::string> strings;
@@ -64,7 +49,7 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     // One tool of ours at a time, whatever asks for another.
     if (runState_->runnerThread() != nullptr)
         return;
-    const std::optional<QByteArray> tool = findToolFile(toolName);
+    const std::optional<QByteArray> tool = locateTool(toolName);
     const std::optional<QString> refusal = tool ? portAccessRefusal(arguments) : unit1::esptoolnotavailable();
     if (refusal) {
         platform().showInformation(*refusal);
@@ -83,6 +68,7 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     worker->OnStartError = [this, tool = *tool](const std::string& reason) {
         toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
     };
+    worker->OnTermSignal = [this](int32_t termSignal) { runState_->termSignal = termSignal; };
     worker->OnExitStatus = [this](int32_t exitStatus) { runState_->exitStatus = exitStatus; };
     worker->OnHandlerError = [this](const std::string& message) {
         toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
@@ -101,6 +87,7 @@ void TForm1::ProcessOutput(const char* chunk, int32_t count) {
         return;
     }
     keepStartOfOutput(runState_->outputText, chunkText);
+    runState_->outputEnd.add(chunkText);
     runState_->outputKeys.add(chunkText);
     toolLog_->showOutput(chunkText);
     if (factsOf(runState_->currentMode).readsProgress) {
@@ -121,6 +108,7 @@ void TForm1::endRun() {
         showDetectedValue(*step, value);
     setStoppedStatus();
     showOutcome(stepFailed);
+    adviseOnFailure();
     if (run.runFinished(!stepFailed))
         detectAll();
     else
@@ -144,8 +132,8 @@ bool TForm1::runFailed() const {
 void TForm1::showOutcome(bool detectionStepFailed) {
     prgAvance->setValue(runFailed() || detectionStepFailed ? 0 : 100);
     const QString toolName = displayText(consoleState.toolName);
-    if (runFailed() && runState_->exitStatus != TShellCommandRunner::kNotStarted)
-        toolLog_->appendLine(unit1::toolfailed().arg(toolName, QString::number(runState_->exitStatus)));
+    if (const std::optional<QString> failure = toolFailureLine(toolName, runState_->exitStatus, runState_->termSignal))
+        toolLog_->appendLine(*failure);
     else if (!runFailed() && detectionStepFailed)
         toolLog_->appendLine(unit1::novalue().arg(toolName));
 }

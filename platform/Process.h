@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -52,10 +53,18 @@ public:
     // output and when the read fails.
     int32_t Read(char* buffer, int32_t count);
 
-    // The child's exit status, once Running has seen it end.
-    int32_t ExitStatus() const;
+    // The child's exit status once Running has seen it end, as a shell reports it: a child that signal N
+    // ended reports 128 + N. Nothing when its end could not be read.
+    std::optional<int32_t> ExitStatus() const;
+
+    // The signal that ended the child, once Running has seen it end; 0 when the child ended by itself.
+    int32_t TermSignal() const;
 
 private:
     struct Handles;
     std::unique_ptr<Handles> handles_;
 };
+
+// A fixed English description of a signal, the C library's own ("Killed" for SIGKILL) whatever the user's
+// language; "Unknown signal" for a number it does not describe.
+std::string signalDescription(int32_t signal);

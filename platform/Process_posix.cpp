@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -119,6 +120,10 @@ int32_t exitStatusOf(int waitStatus) {
         return WEXITSTATUS(waitStatus);
     return 128 + WTERMSIG(waitStatus);
 }
+
+int32_t termSignalOf(int waitStatus) {
+    return WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+}
 } // namespace
 
 struct TProcess::Handles {
@@ -127,8 +132,9 @@ struct TProcess::Handles {
     Fd output;   // the parent's end of the child's standard output and error
     Fd input;    // the parent's end of the child's standard input: never written, held open
     bool ended = false;
-    bool outputEnded = false; // every writer has closed the output pipe and it is empty
-    int32_t exitStatus = 0;
+    bool outputEnded = false;          // every writer has closed the output pipe and it is empty
+    std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
+    int32_t termSignal = 0;
 };
 
 TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
@@ -169,8 +175,12 @@ bool TProcess::Running() {
     const pid_t result = ::waitpid(handles_->pid, &waitStatus, WNOHANG);
     if (result == 0 || (result < 0 && errno == EINTR))
         return true;
-    if (result == handles_->pid)
+    // Any other failure means the child is gone without its status, as when another part of the program
+    // collected it: it has ended, with no exit status to tell.
+    if (result == handles_->pid) {
         handles_->exitStatus = exitStatusOf(waitStatus);
+        handles_->termSignal = termSignalOf(waitStatus);
+    }
     handles_->ended = true;
     return false;
 }
@@ -216,6 +226,16 @@ int32_t TProcess::Read(char* buffer, int32_t count) {
     }
 }
 
-int32_t TProcess::ExitStatus() const {
+std::optional<int32_t> TProcess::ExitStatus() const {
     return handles_->exitStatus;
+}
+
+int32_t TProcess::TermSignal() const {
+    return handles_->termSignal;
+}
+
+// sigdescr_np, unlike strsignal, never translates its text and is safe on any thread.
+std::string signalDescription(int32_t signal) {
+    const char* description = ::sigdescr_np(signal);
+    return description != nullptr ? description : "Unknown signal";
 }

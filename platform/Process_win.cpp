@@ -88,8 +88,8 @@ struct TProcess::Handles {
     Handle output; // the parent's end of the child's standard output and error
     Handle input;  // the parent's end of the child's standard input: never written, held open
     bool ended = false;
-    bool outputEnded = false; // every writer has closed the output pipe and it is empty
-    int32_t exitStatus = 0;
+    bool outputEnded = false;          // every writer has closed the output pipe and it is empty
+    std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
 };
 
 TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
@@ -178,6 +178,15 @@ int32_t TProcess::Read(char* buffer, int32_t count) {
     return static_cast<int32_t>(n);
 }
 
-int32_t TProcess::ExitStatus() const {
+std::optional<int32_t> TProcess::ExitStatus() const {
     return handles_->exitStatus;
+}
+
+// Windows ends no program by a signal: one that is killed ends with the exit code its killer gave.
+int32_t TProcess::TermSignal() const {
+    return 0;
+}
+
+std::string signalDescription(int32_t) {
+    return "Unknown signal";
 }

@@ -7,7 +7,7 @@
 #include <utility>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 
 // Output and the child's end each wake the runner at once; a wait that sees neither still ends after this,
 // so that a missed wake-up costs no more.
@@ -29,23 +29,23 @@ template <class Call> void keepingFirstError(std::exception_ptr& firstError, Cal
 
 int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
     BytesRead = 0;
-    output_ = output;
-    handlerError_ = nullptr;
+    Output = output;
+    FirstHandlerError = nullptr;
     Process = std::make_unique<TProcess>();
     Process->CommandLine = CommandLine;
     Process->CurrentDirectory = WorkingDirectory;
     Process->EnvironmentOverrides = EnvironmentOverrides;
-    buffer_ = std::make_unique<char[]>(static_cast<size_t>(BufferSize));
+    Buffer = std::make_unique<char[]>(static_cast<size_t>(BufferSize));
     // On every way out: the buffer first, then the process, which closes the pipes but leaves a child
     // that still runs alone.
-    struct Release {
-        TShellCommandRunner& runner;
-        ~Release() {
-            runner.buffer_.reset();
-            runner.Process.reset();
-            runner.output_ = nullptr;
+    struct TReleaseOnReturn {
+        TShellCommandRunner& Runner;
+        ~TReleaseOnReturn() {
+            Runner.Buffer.reset();
+            Runner.Process.reset();
+            Runner.Output = nullptr;
         }
-    } release{*this};
+    } releaseOnReturn{*this};
 
     std::optional<std::string> startError;
     try {
@@ -55,33 +55,35 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
             throw;
         startError = error.what();
     }
+    TermSignal = 0;
     if (!wait) {
         ExitStatus = 0;
         return ExitStatus;
     }
     if (startError) {
-        keepingFirstError(handlerError_, [&] {
+        keepingFirstError(FirstHandlerError, [&] {
             if (OnStartError)
                 OnStartError(*startError);
         });
         ExitStatus = kNotStarted;
     } else {
-        readWhileRunning();
-        drainAfterExit();
-        ExitStatus = Process->ExitStatus();
+        ReadWhileRunning();
+        DrainAfterExit();
+        ExitStatus = Process->ExitStatus().value_or(kStatusUnreadable);
+        TermSignal = Process->TermSignal();
     }
-    endRun();
-    if (handlerError_)
-        std::rethrow_exception(std::exchange(handlerError_, nullptr));
+    EndRun();
+    if (FirstHandlerError)
+        std::rethrow_exception(std::exchange(FirstHandlerError, nullptr));
     return ExitStatus;
 }
 
 // Reads only what is already waiting, so a read never blocks while the child runs; in between, the runner
 // sleeps until output or the child's end wakes it.
-void TShellCommandRunner::readWhileRunning() {
+void TShellCommandRunner::ReadWhileRunning() {
     while (Process->Running()) {
         if (Process->NumBytesAvailable() > 0)
-            DeliverChunk(Process->Read(buffer_.get(), BufferSize));
+            DeliverChunk(Process->Read(Buffer.get(), BufferSize));
         else
             Process->WaitForOutput(kLongestWait);
     }
@@ -91,14 +93,14 @@ void TShellCommandRunner::readWhileRunning() {
 // the handler takes. Output that comes later can only be a background process's; it is taken within the
 // grace, and a pipe that such a process holds open does not keep the run going. A pipe that reaches its end
 // ends the drain at once, so an ordinary run does not wait out the grace.
-void TShellCommandRunner::drainAfterExit() {
+void TShellCommandRunner::DrainAfterExit() {
     int64_t leftByTheChild = Process->NumBytesAvailable();
-    const auto graceEnd = Clock::now() + kExitGrace;
+    const auto graceEnd = TClock::now() + kExitGrace;
     for (;;) {
-        const auto graceLeft = std::chrono::ceil<std::chrono::milliseconds>(graceEnd - Clock::now());
+        const auto graceLeft = std::chrono::ceil<std::chrono::milliseconds>(graceEnd - TClock::now());
         const bool inGrace = graceLeft.count() > 0;
         if (Process->NumBytesAvailable() > 0 && (leftByTheChild > 0 || inGrace)) {
-            const int32_t n = Process->Read(buffer_.get(), BufferSize);
+            const int32_t n = Process->Read(Buffer.get(), BufferSize);
             if (n <= 0)
                 return; // a failed read ends the drain
             leftByTheChild -= n;
@@ -113,16 +115,16 @@ void TShellCommandRunner::DeliverChunk(int32_t n) {
     if (n <= 0)
         return;
     BytesRead += n;
-    if (output_ != nullptr)
-        output_->write(buffer_.get(), n);
+    if (Output != nullptr)
+        Output->write(Buffer.get(), n);
     if (OnOutputChunk)
-        keepingFirstError(handlerError_, [&] { OnOutputChunk(buffer_.get(), n); });
+        keepingFirstError(FirstHandlerError, [&] { OnOutputChunk(Buffer.get(), n); });
 }
 
 // Not a chunk: neither counted nor copied to the output stream.
-void TShellCommandRunner::endRun() {
+void TShellCommandRunner::EndRun() {
     if (OnOutputChunk)
-        keepingFirstError(handlerError_, [&] { OnOutputChunk(buffer_.get(), 0); });
+        keepingFirstError(FirstHandlerError, [&] { OnOutputChunk(Buffer.get(), 0); });
 }
 
 std::string TShellCommandRunner::ChunkToString(const char* chunk, int32_t count) {
@@ -145,7 +147,7 @@ void TShellCommandRunnerThread::SetEnvironmentOverrides(const TEnvironmentOverri
     Runner->EnvironmentOverrides = value;
 }
 
-// The exit status reaches the UI thread through OnExitStatus, in the end call's hand-over.
+// How the child ended reaches the UI thread through OnTermSignal and OnExitStatus, in the end call's hand-over.
 void TShellCommandRunnerThread::Execute() {
     try {
         Runner->Run(nullptr, true);
@@ -158,7 +160,7 @@ void TShellCommandRunnerThread::Execute() {
 
 void TShellCommandRunnerThread::HandleRunnerOutput(const char* chunk, int32_t count) {
     const bool endOfRun = count == 0;
-    if (!OnOutputChunk && !(endOfRun && OnExitStatus))
+    if (!OnOutputChunk && !(endOfRun && (OnTermSignal || OnExitStatus)))
         return;
     PendingChunk = chunk;
     PendingCount = count;
@@ -173,9 +175,13 @@ void TShellCommandRunnerThread::DoOutputChunk() {
         OnOutputChunk(PendingChunk, PendingCount);
 }
 
-// The end call is made even when the exit-status handler fails: it is the caller's only sign of the end.
+// The end call is made even when the handlers of the child's end fail: it is the caller's only sign of the end.
 void TShellCommandRunnerThread::DoEndOfRun() {
     std::exception_ptr firstError;
+    keepingFirstError(firstError, [this] {
+        if (OnTermSignal)
+            OnTermSignal(Runner->TermSignal);
+    });
     keepingFirstError(firstError, [this] {
         if (OnExitStatus)
             OnExitStatus(Runner->ExitStatus);

@@ -17,8 +17,12 @@ using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
 // Called instead of any output when the child cannot be started, with the reason, before the end call.
 using TStartErrorEvent = std::function<void(const std::string& reason)>;
 
-// The child's exit status, or TShellCommandRunner::kNotStarted; called just before the end call.
+// The child's exit status, or TShellCommandRunner::kNotStarted or kStatusUnreadable; called just before the
+// end call.
 using TExitStatusEvent = std::function<void(int32_t exitStatus)>;
+
+// The signal that ended the child, 0 when none did; called just before the exit status.
+using TTermSignalEvent = std::function<void(int32_t termSignal)>;
 
 // The message of an error that a handler raised during a run; called once the run has ended.
 using THandlerErrorEvent = std::function<void(const std::string& message)>;
@@ -31,13 +35,17 @@ public:
     // The exit status of a run whose child could not be started: none that a child can end with (a Windows
     // program can end with -1).
     static constexpr int32_t kNotStarted = std::numeric_limits<int32_t>::min();
+    // The exit status of a run whose child ended without a status that could be read: a failure, since
+    // nothing shows that it succeeded. Beside kNotStarted, as far from the statuses children end with.
+    static constexpr int32_t kStatusUnreadable = kNotStarted + 1;
 
     std::string CommandLine;
     int32_t BufferSize = kDefaultBufferSize;
     int32_t BytesRead = 0;
     std::string WorkingDirectory; // empty: the child starts in the current directory
     TEnvironmentOverrides EnvironmentOverrides;
-    int32_t ExitStatus = 0; // known before the end call
+    int32_t ExitStatus = 0; // known before the end call; 128 + N for a child that signal N ended
+    int32_t TermSignal = 0; // the signal that ended the child, 0 when none did; known before the end call
     TOutputChunkEvent OnOutputChunk;
     std::unique_ptr<TProcess> Process; // only while Run executes
     TStartErrorEvent OnStartError;
@@ -55,14 +63,14 @@ public:
     static std::string ChunkToString(const char* chunk, int32_t count);
 
 private:
-    void readWhileRunning();
-    void drainAfterExit();
+    void ReadWhileRunning();
+    void DrainAfterExit();
     void DeliverChunk(int32_t n);
-    void endRun();
+    void EndRun();
 
-    std::unique_ptr<char[]> buffer_;
-    std::ostream* output_ = nullptr;
-    std::exception_ptr handlerError_;
+    std::unique_ptr<char[]> Buffer;
+    std::ostream* Output = nullptr;
+    std::exception_ptr FirstHandlerError;
 };
 
 // Runs one TShellCommandRunner on a worker thread and hands each of its calls over to the UI thread,
@@ -77,7 +85,8 @@ public:
 
     TOutputChunkEvent OnOutputChunk;
     TStartErrorEvent OnStartError;
-    // Called in the same hand-over as the end call, just before it.
+    // Called in the same hand-over as the end call, just before it, in this order.
+    TTermSignalEvent OnTermSignal;
     TExitStatusEvent OnExitStatus;
     // Called in a hand-over of its own after the end call, when a handler failed; the error is also
     // written to standard error.

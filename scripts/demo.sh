@@ -1,6 +1,6 @@
 # The demo: a working folder where Flashdock finds the simulated flashing tool as esptool.exe, two sample
-# firmware images and a simulated chip on port SIM0. Sourced by run.sh; anything else that runs Flashdock
-# against the simulator can source it too.
+# firmware images and a simulated chip on port SIM0. Sourced by run.sh, which then calls prepare_demo with its
+# build folder; anything else that runs Flashdock against the simulator can do the same.
 
 DEMO_PORT=SIM0
 

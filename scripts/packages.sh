@@ -1,5 +1,7 @@
-# Installs the Debian packages named, only those not installed yet, so a second run costs nothing.
-# Sourced by run.sh and test.sh.
+# The Debian packages each part of the work needs, in lists, and ensure_packages, which installs those of the
+# packages named that are not installed yet (through sudo when not root), so a second run costs nothing.
+# Sourced, never run: by run.sh, test.sh, scripts/windows.sh, bench/window-figures.sh and every script that
+# installs what it needs; it builds nothing (scripts/build.sh does).
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -28,20 +30,12 @@ ensure_packages() {
 # What building and running the program needs; its captions are laid out for Debian's default font.
 BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev
     qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core libudev-dev)
-# What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format)
+# What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb; the
+# captions are measured with Noto Sans too, the default font of many desktops.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format fonts-noto-core)
 # What building the Debian package and checking it need: dpkg-shlibdeps and file for its computed dependencies,
 # and the validators of menu entries and AppStream records.
 PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 # What the end-to-end suite needs, and bench/window-figures.sh too: a virtual display, a session bus with the
 # accessibility bus, and the tools that click, type, read the clipboard and take screenshots.
 E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool)
-
-# Builds everything, or only the targets named in BUILD_ONLY.
-configure_and_build() { # build folder, then extra CMake options
-    local folder=$1
-    shift
-    cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    # shellcheck disable=SC2086 # the targets are words
-    cmake --build "$folder" -j "$(nproc)" ${BUILD_ONLY:+--target $BUILD_ONLY}
-}

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The Windows step of test.sh: the toolkit-free layer cross-built with mingw-w64. The 32-bit target is
-# built only, since this machine's kernel runs no 32-bit programs and Wine cannot either; the 64-bit build
-# of the same code is built and tested under Wine. Where scripts/windows-qt.sh has built Qt for Windows, the
-# 64-bit build is the whole program, whose window tests and end-to-end test run under Wine as well.
+# The Windows step of test.sh: installs the mingw-w64 compilers and Wine, and cross-builds with mingw-w64 into
+# build-win32/ and build-win64/. The 32-bit target is built only, since this machine's kernel runs no 32-bit
+# programs and Wine cannot either; the 64-bit build of the same code is built and its tests run under Wine.
+# Where scripts/windows-qt.sh has built Qt for Windows, the 64-bit build is the whole program, whose window
+# tests and end-to-end test run under Wine as well; otherwise the toolkit-free layer alone, said in one line.
+# Run by test.sh, or alone: scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/build.sh
 source scripts/windows-qt-folder.sh
 
 ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64

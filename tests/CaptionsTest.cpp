@@ -1,8 +1,11 @@
 #include "app/Translation.h"
 #include "app/Unit2.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/NamedCase.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QStyleOptionButton>
@@ -13,31 +16,48 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct Language {
-    const char* name;
+struct Language : NamedCase<Language> {
     QLocale locale;
 };
-
-void PrintTo(const Language& language, std::ostream* out) {
-    *out << language.name;
-}
 
 const Language kLanguages[] = {{"English", QLocale(QLocale::English, QLocale::UnitedStates)},
                                {"French", QLocale(QLocale::French, QLocale::France)}};
 
-// Both windows as at start-up, shown, in one of the languages of the catalogues.
-class CaptionsTest : public FormFixture, public testing::WithParamInterface<Language> {
+// The desktop's font: Debian's default, and the default of many desktops, at the sizes users choose.
+struct DesktopFont {
+    const char* family;
+    int points;
+};
+
+constexpr int kSmallestPoints = 10;
+constexpr int kLargestPoints = 12;
+
+const DesktopFont kDesktopFonts[] = {
+    {"DejaVu Sans", kSmallestPoints}, {"DejaVu Sans", 11}, {"DejaVu Sans", kLargestPoints},
+    {"Noto Sans", kSmallestPoints},   {"Noto Sans", 11},   {"Noto Sans", kLargestPoints}};
+
+using Setting = std::tuple<Language, DesktopFont>;
+
+// Both windows as at start-up, shown, in one of the languages of the catalogues, with a desktop font.
+class CaptionsTest : public FormFixture, public testing::WithParamInterface<Setting> {
 protected:
     std::unique_ptr<Translation> translation;
     std::unique_ptr<TForm2> about;
+    QFont previousFont = QApplication::font();
 
     void SetUp() override {
         FormFixture::SetUp();
-        translation = std::make_unique<Translation>(GetParam().locale);
+        const auto& [language, desktopFont] = GetParam();
+        QFont font(QString::fromLatin1(desktopFont.family), desktopFont.points);
+        ASSERT_EQ(QFontInfo(font).family(), font.family()) << "font not installed";
+        QApplication::setFont(font);
+        translation = std::make_unique<Translation>(language.locale);
         createForm().show();
         about = std::make_unique<TForm2>();
         about->show();
@@ -47,6 +67,7 @@ protected:
         about.reset();
         FormFixture::TearDown();
         translation.reset();
+        QApplication::setFont(previousFont);
     }
 
     std::vector<QWidget*> windows() const { return {form.get(), about.get()}; }
@@ -161,6 +182,33 @@ TEST_P(CaptionsTest, ChipFactsAndTheRunningStatusAreReadableWhole) {
     EXPECT_THAT(unreadableCaptions(form.get()), testing::IsEmpty());
 }
 
+// As the desktop changes it: the windows hear of it through posted events.
+void changeDesktopFont(const QFont& font) {
+    QApplication::setFont(font);
+    QCoreApplication::sendPostedEvents();
+}
+
+// The desktop's font changes while the windows are open, to the other end of the sizes users choose and back:
+// the captions follow it both ways, and one drawn smaller for a large font gets its own font back.
+TEST_P(CaptionsTest, CaptionsFollowAChangeOfTheDesktopFont) {
+    std::vector<std::pair<QWidget*, QFont>> startFonts;
+    for (QWidget* window : windows())
+        for (QWidget* control : window->findChildren<QWidget*>())
+            startFonts.emplace_back(control, control->font());
+    const QFont desktopFont = QApplication::font();
+    QFont otherSize = desktopFont;
+    otherSize.setPointSize(desktopFont.pointSize() == kLargestPoints ? kSmallestPoints : kLargestPoints);
+
+    changeDesktopFont(otherSize);
+    for (QWidget* window : windows())
+        EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
+    changeDesktopFont(desktopFont);
+
+    for (const auto& [control, font] : startFonts)
+        EXPECT_EQ(control->font().toString().toStdString(), font.toString().toStdString())
+            << name(control).toStdString();
+}
+
 // ---- Accessible names that begin with what the user sees
 
 // The caption a user sees on a control or on the label that names it; empty when there is none.
@@ -195,7 +243,15 @@ TEST_P(CaptionsTest, AccessibleNamesBeginWithTheVisibleCaption) {
     EXPECT_EQ(named, 17); // the buttons of both windows, the option boxes and the ChipInfo group
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CaptionsTest, testing::ValuesIn(kLanguages),
-                         [](const testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+std::string settingName(const testing::TestParamInfo<Setting>& info) {
+    const auto& [language, desktopFont] = info.param;
+    std::string family = desktopFont.family;
+    family.erase(std::remove(family.begin(), family.end(), ' '), family.end());
+    return std::string(language.name) + '_' + family + '_' + std::to_string(desktopFont.points) + "pt";
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndFonts, CaptionsTest,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kDesktopFonts)),
+                         settingName);
 
 } // namespace

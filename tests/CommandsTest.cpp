@@ -1,5 +1,6 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 
@@ -55,16 +56,11 @@ protected:
     }
 };
 
-struct FlashRefusal {
-    const char* name;
+struct FlashRefusal : NamedCase<FlashRefusal> {
     bool withImage;
     bool imagePicked;
     bool portPicked;
 };
-
-void PrintTo(const FlashRefusal& refusal, std::ostream* out) {
-    *out << refusal.name;
-}
 
 class FlashRefusalTest : public CommandsTest, public testing::WithParamInterface<FlashRefusal> {};
 
@@ -88,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, FlashRefusalTest,
                                          FlashRefusal{"image listed but none picked", true, false, true},
                                          FlashRefusal{"no port", true, true, false}));
 
-struct FlashOptions {
-    const char* name;
+struct FlashOptions : NamedCase<FlashOptions> {
     QString size; // empty: none chosen
     QString mode; // empty: the default
     QString frequency;
@@ -97,10 +92,6 @@ struct FlashOptions {
     QByteArray modeArgument;
     QByteArray frequencyArgument;
 };
-
-void PrintTo(const FlashOptions& options, std::ostream* out) {
-    *out << options.name;
-}
 
 // Blanks and quotes stay one argument. Windows allows no quotes in file names: there, blanks alone.
 #ifdef _WIN32
@@ -369,7 +360,7 @@ TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeav
 }
 
 // The command leaves the size to the tool, which rejects the empty one: its words stay in the log and the run ends
-// as a failure.
+// as a failure, with advice in plain words.
 TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) {
     writeFile("app.bin", "firmware");
     TForm1& form = createShownForm();
@@ -381,7 +372,9 @@ TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) 
 
     const QString log = form.memLog->toPlainText();
     EXPECT_TRUE(log.contains("argument --flash_size: invalid choice: 'MB'")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).\nThe tool rejected the flash size \"MB\": choose "
+                             "a flash size, or press Detect first."))
+        << log.toStdString();
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_EQ(form.lblStatut->text(), "STOPPED");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));

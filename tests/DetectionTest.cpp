@@ -1,6 +1,7 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/Mouse.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/RunFixture.h"
 
 #include <QAccessible>
@@ -111,7 +112,9 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheTool
 
     const QString log = form.memLog->toPlainText();
     EXPECT_TRUE(log.contains("Failed to connect")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\nesptool.exe failed (exit status 2).\nThe board does not answer: check the cable and "
+                             "the port, and hold the board's FLASH or BOOT button while it resets."))
+        << log.toStdString();
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
     EXPECT_EQ(form.lblFlashSize->text(), "Flash Size : ");
     EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
@@ -123,16 +126,11 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheTool
 
 // A chain that stopped, for want of a port or of an answer, is over: the next command ends as itself, with its
 // own log and bar, and Detect starts again from its first step.
-struct StoppedChain {
-    const char* name;
+struct StoppedChain : NamedCase<StoppedChain> {
     bool portChosen;
     bool chipAnswers;
     QStringList messages; // what stopped the chain, if a message did
 };
-
-void PrintTo(const StoppedChain& stopped, std::ostream* out) {
-    *out << stopped.name;
-}
 
 class StoppedChainTest : public DetectionTest, public testing::WithParamInterface<StoppedChain> {};
 
@@ -264,15 +262,10 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
-struct BrokenContinuation {
-    const char* name;
+struct BrokenContinuation : NamedCase<BrokenContinuation> {
     std::function<void(DetectionTest&, TForm1&)> duringFirstRun;
     QString message;
 };
-
-void PrintTo(const BrokenContinuation& broken, std::ostream* out) {
-    *out << broken.name;
-}
 
 class BrokenContinuationTest : public DetectionTest, public testing::WithParamInterface<BrokenContinuation> {
 public:
@@ -311,16 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenContinuation{"tool removed", [](DetectionTest&, TForm1&) { QFile::remove("esptool.exe"); },
                                        "Esptool not available"}));
 
-struct SingleStep {
-    const char* name;
+struct SingleStep : NamedCase<SingleStep> {
     void (TForm1::*handler)();
     RunMode modeAfterRefusal;
     QByteArray arguments;
 };
-
-void PrintTo(const SingleStep& step, std::ostream* out) {
-    *out << step.name;
-}
 
 class SingleStepTest : public DetectionTest, public testing::WithParamInterface<SingleStep> {};
 

@@ -4,6 +4,7 @@
 #include "tests/support/RunFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,11 +21,11 @@ using testing::IsEmpty;
 
 const QString kDevice = QStringLiteral("/dev/ttyUSB0");
 
-QString refusalOf(const QString& device) {
+QString refusalOf(const QString& device, const QString& group = QStringLiteral("dialout")) {
     return QStringLiteral("No access to the serial port %1: your user may not open it for reading and writing.\n\n"
-                          "Add your user to the group \"dialout\", which owns the port (sudo adduser $USER "
-                          "dialout), then log out and log in again.")
-        .arg(device);
+                          "Add your user to the group \"%2\", which owns the port (sudo adduser $USER %2), then "
+                          "log out and log in again.")
+        .arg(device, group);
 }
 
 // The tests run as root, whom no file refuses: the platform says which devices the user may not open.
@@ -96,16 +97,18 @@ TEST_F(PortAccessTest, RefusalSpeaksTheUsersLanguage) {
                              "rouvrez-la."));
 }
 
-// The real check, by a user whom the system refuses: the helper port_access, started as nobody, says what
-// Flashdock would say before a run on the port it is given.
+// The real check, by a user whom the system refuses, whoever runs the suite. The helper port_access says what
+// Flashdock would say before a run on the port it is given. Root, whom no file refuses, starts it as nobody,
+// with no groups of its own, and makes the device files root's and the group dialout's; any other user starts
+// it as that user, and the files are that user's own, in that user's group. Either way the files give the
+// helper's user at most what they give their owner and others: nothing but what the case gives.
 class RealPortAccessTest : public testing::Test {
 protected:
     QTemporaryDir scratch;
     QString helper;
+    const bool asRoot = geteuid() == 0;
 
     void SetUp() override {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "only root may start a program as another user";
         ASSERT_TRUE(scratch.isValid());
         // Any user may reach the folder and start the helper; the build folder may be out of nobody's reach.
         ASSERT_TRUE(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -115,24 +118,27 @@ protected:
         ASSERT_TRUE(QFile::copy(QString::fromStdString(helperProgram("port_access")), helper));
     }
 
-    // A file standing in for a serial device: owned by root and the group dialout, with these permissions.
-    QString deviceFile(const QString& name, QFile::Permissions permissions) {
+    // A file standing in for a serial device, which its group may read and write, and its owner and others
+    // only as `ownerAndOthers` says.
+    QString deviceFile(const QString& name, QFile::Permissions ownerAndOthers) {
         const QString path = scratch.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
-        const struct group* dialout = getgrnam("dialout");
-        EXPECT_NE(dialout, nullptr);
-        EXPECT_EQ(chown(path.toLocal8Bit().constData(), 0, dialout != nullptr ? dialout->gr_gid : 0), 0);
-        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        if (asRoot) {
+            const struct group* dialout = getgrnam("dialout");
+            EXPECT_NE(dialout, nullptr);
+            EXPECT_EQ(chown(path.toLocal8Bit().constData(), 0, dialout != nullptr ? dialout->gr_gid : 0), 0);
+        }
+        EXPECT_TRUE(QFile::setPermissions(path, ownerAndOthers | QFile::ReadGroup | QFile::WriteGroup));
         return path;
     }
 
-    // What the helper prints, started as nobody with no groups of its own, or as root.
-    QString answerTo(const QString& port, bool asNobody = true) {
+    // What the helper prints, started as a user whom the system refuses, or as the one who runs the suite.
+    QString answerTo(const QString& port, bool refusedUser = true) {
         QProcess process;
         process.setEnvironment({"LANG=C.UTF-8"});
-        if (asNobody)
+        if (asRoot && refusedUser)
             process.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", helper, port});
         else
             process.start(helper, {port});
@@ -142,29 +148,33 @@ protected:
     }
 };
 
-constexpr QFile::Permissions kOwnerAndGroupReadWrite =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
-
 TEST_F(RealPortAccessTest, DeviceOfAnotherGroupIsRefusedWithThatGroupsName) {
-    const QString device = deviceFile("ttyFAKE0", kOwnerAndGroupReadWrite);
+    const QString device = deviceFile("ttyFAKE0", {});
 
-    EXPECT_EQ(answerTo(device), refusalOf(device));
+    EXPECT_EQ(answerTo(device), refusalOf(device, QFileInfo(device).group()));
 }
 
 TEST_F(RealPortAccessTest, ReadableButNotWritableIsRefusedToo) {
-    const QString device = deviceFile("ttyFAKE1", kOwnerAndGroupReadWrite | QFile::ReadOther);
+    const QString device = deviceFile("ttyFAKE1", QFile::ReadOwner | QFile::ReadOther);
 
-    EXPECT_THAT(answerTo(device).toStdString(), testing::StartsWith("No access to the serial port"));
+    EXPECT_EQ(answerTo(device), refusalOf(device, QFileInfo(device).group()));
 }
 
-TEST_F(RealPortAccessTest, OpenDeviceRootAndMissingFilesAndOtherPortsMayStart) {
-    const QString open = deviceFile("ttyFAKE2", kOwnerAndGroupReadWrite | QFile::ReadOther | QFile::WriteOther);
-    const QString closed = deviceFile("ttyFAKE3", kOwnerAndGroupReadWrite);
+TEST_F(RealPortAccessTest, OpenDeviceMissingFilesAndOtherPortsMayStart) {
+    const QString open =
+        deviceFile("ttyFAKE2", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
 
     EXPECT_EQ(answerTo(open), "may start");
-    EXPECT_EQ(answerTo(closed, false), "may start");
     EXPECT_EQ(answerTo(scratch.filePath("unplugged")), "may start");
     EXPECT_EQ(answerTo("socket://127.0.0.1:5555"), "may start");
+}
+
+TEST_F(RealPortAccessTest, RootMayOpenAnyDevice) {
+    if (!asRoot)
+        GTEST_SKIP() << "only root opens every file";
+    const QString closed = deviceFile("ttyFAKE3", {});
+
+    EXPECT_EQ(answerTo(closed, false), "may start");
 }
 
 } // namespace

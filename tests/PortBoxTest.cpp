@@ -2,6 +2,7 @@
 #include "tests/support/ComboBoxes.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/MemoryRegistry.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/SerialCommRegistry.h"
 
 #include <QAbstractItemView>
@@ -54,16 +55,11 @@ TEST_F(PortBoxTest, AcceptsNoTypedText) {
     expectNoPortChosen(*form.cbbPort);
 }
 
-struct RefreshCase {
-    const char* name;
+struct RefreshCase : NamedCase<RefreshCase> {
     std::vector<std::string> before;
     std::vector<std::string> after;
     QStringList expected;
 };
-
-void PrintTo(const RefreshCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 class PortRefreshTest : public PortBoxTest, public testing::WithParamInterface<RefreshCase> {};
 

@@ -1,6 +1,7 @@
 #include "console/PortList.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/MemoryRegistry.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/PortListCases.h"
 #include "tests/support/SerialCommRegistry.h"
 
@@ -42,15 +43,10 @@ TEST_F(PortListSourceTest, DeviceMapOfASystemWithoutRegistryListsEveryPortInOrde
     EXPECT_EQ(listSerialPorts(), ports);
 }
 
-struct ExtraPortsCase {
-    const char* name;
+struct ExtraPortsCase : NamedCase<ExtraPortsCase> {
     std::string setting;
     Ports expected;
 };
-
-void PrintTo(const ExtraPortsCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 class ExtraPortsTest : public testing::TestWithParam<ExtraPortsCase> {};
 

@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -74,6 +76,50 @@ TEST(QtPlatformTest, QuestionBoxAnswersYesOnlyForItsYesButton) {
         const int result = platform.askQuestion("Erase ESP", "Are you sure ?", {{kYes, "Yes"}, {kNo, "No"}}, kYes);
         EXPECT_EQ(result == kYes, c.yes);
         EXPECT_EQ(result == kNo, c.no);
+    }
+}
+
+// The label that shows the box's text.
+const QLabel* textLabel(const QMessageBox& box) {
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        if (label->text() == box.text())
+            return label;
+    return nullptr;
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void(QtPlatform&, const QString&)> show;
+};
+
+// Names of files, folders and ports reach the boxes; the user sees them as they are written, markup and all.
+TEST(QtPlatformTest, EveryBoxShowsItsTextAsWrittenNotAsMarkup) {
+    const QString text = QStringLiteral("No firmware detected in the Folder :\n/home/me/<h1>BIG</h1><img src=x>");
+    const std::vector<BoxCase> cases = {
+        {"information", [](QtPlatform& platform, const QString& text) { platform.showInformation(text); }},
+        {"error", [](QtPlatform& platform, const QString& text) { platform.showError(text); }},
+        {"question",
+         [](QtPlatform& platform, const QString& text) {
+             platform.askQuestion("Erase ESP", text, {{kYes, "Yes"}}, kYes);
+         }},
+    };
+    QtPlatform platform;
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString shownText;
+        std::optional<Qt::TextFormat> labelFormat;
+        onceTheBoxShows([&](QMessageBox& box) {
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            shownText = box.text();
+            if (const QLabel* label = textLabel(box))
+                labelFormat = label->textFormat();
+            box.done(0);
+        });
+
+        c.show(platform, text);
+
+        EXPECT_EQ(shownText, text);
+        EXPECT_EQ(labelFormat, Qt::PlainText);
     }
 }
 

@@ -60,6 +60,7 @@ TEST_P(RunnerDeliversOutput, InOrderInChunksOfAtMostTheBufferThenOneEndCall) {
     EXPECT_TRUE(run.recorder.text == patternBytes(0, static_cast<size_t>(c.count))) << "output lost or reordered";
     EXPECT_EQ(run.runner.BytesRead, c.count);
     EXPECT_EQ(run.runner.ExitStatus, c.exitStatus);
+    EXPECT_EQ(run.runner.TermSignal, 0);
     EXPECT_EQ(exitStatusAtTheEndCall, c.exitStatus);
     EXPECT_TRUE(copy.str() == run.recorder.text);
     EXPECT_EQ(run.runner.Process, nullptr);
@@ -225,6 +226,7 @@ protected:
         if (withHandlers) {
             thread.OnOutputChunk = recorder.chunkHandler();
             thread.OnStartError = recorder.startErrorHandler();
+            thread.OnTermSignal = recorder.termSignalHandler();
             thread.OnExitStatus = recorder.exitStatusHandler();
         }
         thread.Start();
@@ -271,6 +273,9 @@ TEST_P(RunnerThreadHandsOverTheExitStatus, JustBeforeTheEndCall) {
 
     EXPECT_THAT(recorder.exitStatuses, ElementsAre(c.exitStatus));
     EXPECT_EQ(recorder.callsBeforeExitStatus, recorder.counts.size() - 1) << "not right before the end call";
+    // A child that ends by itself with a signal's status was not stopped by the signal.
+    EXPECT_THAT(recorder.termSignals, ElementsAre(0));
+    EXPECT_EQ(recorder.termSignalsBeforeExitStatus, 1u);
     EXPECT_EQ(recorder.endCalls(), 1);
     EXPECT_THAT(recorder.threads, Each(std::this_thread::get_id()));
     EXPECT_TRUE(threadFreed());
@@ -278,6 +283,7 @@ TEST_P(RunnerThreadHandsOverTheExitStatus, JustBeforeTheEndCall) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunnerThreadHandsOverTheExitStatus,
                          testing::Values(ExitStatusCase{"Success", true, 0}, ExitStatusCase{"Failure", true, 2},
+                                         ExitStatusCase{"FailureWithAKilledChildsStatus", true, 137},
                                          ExitStatusCase{"NotStarted", false, TShellCommandRunner::kNotStarted}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 #include "console/PortList.h"
 #include "platform/Registry.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/NamedCase.h"
 
 #include <QFile>
 #include <QSerialPortInfo>
@@ -13,16 +14,11 @@
 
 namespace {
 
-struct TtyEntryCase {
-    const char* name;
+struct TtyEntryCase : NamedCase<TtyEntryCase> {
     std::string entry;
     std::string linkTarget;
     bool mayBePort;
 };
-
-void PrintTo(const TtyEntryCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 class TtyEntryTest : public testing::TestWithParam<TtyEntryCase> {};
 

@@ -109,8 +109,8 @@ TEST_F(ChipStoreTest, NewChipHasErasedFlashAndKeepsWhatIsWritten) {
 
 TEST_F(ChipStoreTest, ChipIdIsTheLastThreeBytesOfTheMac) {
     const SimulatedChip chip = openChip();
-    const auto& mac = chip.mac();
-    EXPECT_EQ(chip.chipId(), static_cast<std::uint32_t>(mac[3] << 16 | mac[4] << 8 | mac[5]));
+    EXPECT_EQ(sim::macText(chip.mac()), "5c:cf:7f:5d:03:8c");
+    EXPECT_EQ(chip.chipId(), 0x5d038cu);
 }
 
 TEST_F(ChipStoreTest, FlashSizeOfTheChipFileSetsTheFlashAndItsDeviceId) {

@@ -1,5 +1,6 @@
 // The simulated flashing tool, run as a child process the way the window runs the real one.
 
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/SimulatorRun.h"
 
@@ -272,16 +273,11 @@ struct PortRun {
     Outcome outcome;
 };
 
-struct ConcurrencyCase {
-    const char* name;
+struct ConcurrencyCase : NamedCase<ConcurrencyCase> {
     // The first run is held mid-write, waiting for its reader, until the others have ended.
     bool firstRunHeld;
     std::vector<PortRun> runs;
 };
-
-void PrintTo(const ConcurrencyCase& concurrency, std::ostream* out) {
-    *out << concurrency.name;
-}
 
 class ConcurrentRunsTest : public SimulatorTest, public ::testing::WithParamInterface<ConcurrencyCase> {
 protected:

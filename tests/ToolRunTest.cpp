@@ -1,8 +1,10 @@
-#include "app/Translation.h"
 #include "console/ToolLog.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
+#include "tests/support/InLanguage.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
 #include "tests/support/Transcripts.h"
@@ -43,15 +45,10 @@ protected:
 };
 
 // What the working folder holds instead of the tool: nothing, or something named like it that is not it.
-struct NoTool {
-    const char* name;
+struct NoTool : NamedCase<NoTool> {
     QString path; // empty: nothing there
     bool folder;  // a folder at `path` instead of the program
 };
-
-void PrintTo(const NoTool& noTool, std::ostream* out) {
-    *out << noTool.name;
-}
 
 class NoToolTest : public ToolRunTest, public testing::WithParamInterface<NoTool> {};
 
@@ -158,18 +155,6 @@ TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     EXPECT_EQ(run().outputLines.size(), 9);
 }
 
-// The catalogue of a language installed for the object's lifetime; none: the default texts.
-class InLanguage {
-public:
-    explicit InLanguage(const std::optional<QLocale>& language) {
-        if (language)
-            translation_.emplace(*language);
-    }
-
-private:
-    std::optional<Translation> translation_;
-};
-
 struct UnstartableTool {
     const char* name;
     QByteArray content;
@@ -242,6 +227,63 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
                   ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
         EXPECT_EQ(statusText(form), c.status);
         EXPECT_EQ(run().outputText, output);
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    }
+}
+
+// How a tool that failed ended, as the log's last line tells it: stopped by a signal, ended by itself with the
+// status a killed tool has, or ended with a status that could not be read. The bar stays empty in each case.
+struct ToolEndCase {
+    const char* name;
+    const char* tool;
+    QByteArrayList arguments;
+    int32_t exitStatus;
+    QString lastLogLine;
+    std::optional<QLocale> language = std::nullopt; // none: the default texts
+    bool statusesCollectedElsewhere = false;
+};
+
+TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
+    const QByteArray output = "Writing at 0x00004000... (45 %)\n";
+    const QLocale french(QLocale::French, QLocale::France);
+    const std::vector<ToolEndCase> cases = {
+        {"killed", "write_then_kill_self", {output}, 137, "esptool.exe was stopped by signal 9 (Killed)."},
+        {"killed, in French",
+         "write_then_kill_self",
+         {output},
+         137,
+         "esptool.exe a été arrêté par le signal 9 (Killed).",
+         french},
+        {"ended by itself with status 137",
+         "sleep_then_write",
+         {"0", output, "137"},
+         137,
+         "esptool.exe failed (exit status 137)."},
+        {"status lost",
+         "sleep_then_write",
+         {"0", output, "0"},
+         TShellCommandRunner::kStatusUnreadable,
+         "esptool.exe has ended, but its exit status could not be read.",
+         std::nullopt,
+         true},
+    };
+    TForm1& form = createShownForm();
+    for (const ToolEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove("esptool.exe");
+        installHelperAsTool(c.tool);
+        const InLanguage inLanguage(c.language);
+        std::optional<ChildStatusesCollectedElsewhere> collectedElsewhere;
+        if (c.statusesCollectedElsewhere)
+            collectedElsewhere.emplace();
+        run().currentMode = RunMode::Flash;
+
+        form.Exec(consoleState.toolName, c.arguments);
+        ASSERT_TRUE(waitForRunEnd());
+
+        EXPECT_EQ(run().exitStatus, c.exitStatus);
+        EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(output) + c.lastLogLine);
+        EXPECT_EQ(form.prgAvance->value(), 0);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
@@ -326,15 +368,10 @@ std::vector<QByteArray> cutIntoWrites(const std::string& output) {
     return writes;
 }
 
-struct ReleaseFlash {
-    const char* name;
+struct ReleaseFlash : NamedCase<ReleaseFlash> {
     const char* release;
     std::vector<int> bar; // every position the bar takes, in order
 };
-
-void PrintTo(const ReleaseFlash& flash, std::ostream* out) {
-    *out << flash.name;
-}
 
 const std::vector<int> kWholePercentReports = {5,  10, 15, 21, 26, 31, 36, 42, 47, 52,
                                                57, 63, 68, 73, 78, 84, 89, 94, 100};

@@ -1,23 +1,19 @@
 #include "app/Translation.h"
 #include "app/ResourceStrings.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/NamedCase.h"
 
 #include <QLocale>
 
 namespace {
 
-struct LanguageCase {
-    const char* name;
+struct LanguageCase : NamedCase<LanguageCase> {
     QLocale locale;
     QString flashCaption;
     QString eraseHint;
     QString status;
     QString portMessage;
 };
-
-void PrintTo(const LanguageCase& language, std::ostream* out) {
-    *out << language.name;
-}
 
 class TranslationTest : public FormFixture, public testing::WithParamInterface<LanguageCase> {};
 

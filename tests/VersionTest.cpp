@@ -190,29 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"AnotherKey", [](Bytes& r) { putWord(r, 6, 'X'); }, true, kVersionResourceId}),
     [](const testing::TestParamInfo<BadRecordCase>& info) { return std::string(info.param.name); });
 
-struct CommandLineCase {
-    const char* name;
-    QStringList arguments;
-    bool answers;
-};
-
-class CommandLineOptionsTest : public testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLineOptionsTest, AnswersHelpAndVersionAndLeavesTheRestToTheWindow) {
-    EXPECT_EQ(CommandLineOptions(GetParam().arguments).answersWithoutWindow(), GetParam().answers);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineOptionsTest,
-    testing::Values(
-        CommandLineCase{"None", {"flashdock"}, false}, CommandLineCase{"Version", {"flashdock", "--version"}, true},
-        CommandLineCase{"ShortVersion", {"flashdock", "-v"}, true},
-        CommandLineCase{"Help", {"flashdock", "--help"}, true}, CommandLineCase{"ShortHelp", {"flashdock", "-h"}, true},
-        CommandLineCase{"ToolkitOptions", {"flashdock", "-platform", "offscreen", "-style", "fusion"}, false},
-        CommandLineCase{"VersionAfterToolkitOptions", {"flashdock", "-platform", "xcb", "--version"}, true},
-        CommandLineCase{"AfterTheEndOfOptions", {"flashdock", "--", "--version"}, false}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
-
 TEST_F(VersionTitleTest, VersionAnswerIsTheTitleWithTheWholeVersion) {
     record = versionRecord({2, 0, 5, 7});
     installModule(true);
@@ -232,14 +209,6 @@ TEST_F(VersionTitleTest, VersionAnswerFromADamagedRecordIsAnError) {
 
     EXPECT_THAT(answer.text.toStdString(), testing::HasSubstr("version record"));
     EXPECT_EQ(answer.exitCode, 1);
-}
-
-TEST(CommandLineHelp, NamesBothOptions) {
-    const CommandLineAnswer answer = CommandLineOptions({"flashdock", "--help"}).answer();
-
-    EXPECT_THAT(answer.text.toStdString(), testing::AllOf(testing::HasSubstr("--help"), testing::HasSubstr("--version"),
-                                                          testing::HasSubstr("esptool.exe")));
-    EXPECT_EQ(answer.exitCode, 0);
 }
 
 } // namespace

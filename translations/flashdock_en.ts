@@ -85,6 +85,34 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>%1 reported no value.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolsignalled">
+        <source>%1 was stopped by signal %2 (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.toolstatusunreadable">
+        <source>%1 has ended, but its exit status could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.advicenoanswer">
+        <source>The board does not answer: check the cable and the port, and hold the board&apos;s FLASH or BOOT button while it resets.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.adviceportmissing">
+        <source>The port does not exist: plug the board in, then press Refresh beside Serial Port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.adviceportforbidden">
+        <source>You may not open the port: on Linux, join the group that owns it, such as dialout, then log out and log in again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.adviceportbusy">
+        <source>The port is busy: close the other program that uses it, such as a serial monitor.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.advicesizerejected">
+        <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -87,6 +87,34 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>%1 reported no value.</source>
         <translation>%1 n&apos;a indiqué aucune valeur.</translation>
     </message>
+    <message id="unit1.toolsignalled">
+        <source>%1 was stopped by signal %2 (%3).</source>
+        <translation>%1 a été arrêté par le signal %2 (%3).</translation>
+    </message>
+    <message id="unit1.toolstatusunreadable">
+        <source>%1 has ended, but its exit status could not be read.</source>
+        <translation>%1 s&apos;est terminé, mais son code de sortie n&apos;a pas pu être lu.</translation>
+    </message>
+    <message id="unit1.advicenoanswer">
+        <source>The board does not answer: check the cable and the port, and hold the board&apos;s FLASH or BOOT button while it resets.</source>
+        <translation>La carte ne répond pas : vérifiez le câble et le port, et maintenez le bouton FLASH ou BOOT de la carte pendant qu&apos;elle redémarre.</translation>
+    </message>
+    <message id="unit1.adviceportmissing">
+        <source>The port does not exist: plug the board in, then press Refresh beside Serial Port.</source>
+        <translation>Le port n&apos;existe pas : branchez la carte, puis appuyez sur Actualiser à côté de Port série.</translation>
+    </message>
+    <message id="unit1.adviceportforbidden">
+        <source>You may not open the port: on Linux, join the group that owns it, such as dialout, then log out and log in again.</source>
+        <translation>Vous ne pouvez pas ouvrir le port : sous Linux, rejoignez le groupe qui le possède, par exemple dialout, puis fermez la session et rouvrez-la.</translation>
+    </message>
+    <message id="unit1.adviceportbusy">
+        <source>The port is busy: close the other program that uses it, such as a serial monitor.</source>
+        <translation>Le port est occupé : fermez l&apos;autre programme qui l&apos;utilise, par exemple un moniteur série.</translation>
+    </message>
+    <message id="unit1.advicesizerejected">
+        <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
+        <translation>L&apos;outil a refusé la taille de flash « MB » : choisissez une taille de flash, ou appuyez d&apos;abord sur Détecter.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

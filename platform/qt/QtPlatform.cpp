@@ -18,6 +18,18 @@ namespace {
 QString messageTitle() {
     return QStringLiteral("Flashdock");
 }
+
+// A box's text holds outside text: names of files and folders, ports, values the tool printed. Markup in
+// them is shown as written, never rendered.
+void showTextAsWritten(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+}
+
+void showMessage(QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    showTextAsWritten(box);
+    box.exec();
+}
 } // namespace
 
 QSize QtPlatform::primaryScreenSize() {
@@ -26,18 +38,17 @@ QSize QtPlatform::primaryScreenSize() {
 }
 
 void QtPlatform::showInformation(const QString& text) {
-    QMessageBox box(QMessageBox::Information, messageTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    showMessage(QMessageBox::Information, text);
 }
 
 void QtPlatform::showError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, messageTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    showMessage(QMessageBox::Critical, text);
 }
 
 int QtPlatform::askQuestion(const QString& caption, const QString& message, const std::vector<QuestionButton>& buttons,
                             int defaultResult) {
     QMessageBox box(QMessageBox::Question, caption, message, QMessageBox::NoButton, QApplication::activeWindow());
+    showTextAsWritten(box);
     // Escape and the window's close button press this hidden button: the box closes without an answer.
     // Without it, a box whose buttons all accept ignores both.
     QPushButton* closeWithoutAnswer = box.addButton(QMessageBox::Cancel);

@@ -19,24 +19,33 @@ SOURCE_ROOT = Path(__file__).resolve().parents[2]
 SCREENSHOTS = os.environ.get("FLASHDOCK_E2E_SCREENSHOTS")
 
 
-def program_environment(chips, language, speed):
+@pytest.fixture
+def search_folder(tmp_path):
+    """The only folder of Flashdock's search path (PATH), empty unless a test installs a tool there: an esptool
+    installed on the machine cannot change what a test sees."""
+    folder = tmp_path / "installed"
+    folder.mkdir()
+    return folder
+
+
+def program_environment(chips, search_folder, language, speed):
     environment = dict(os.environ)
     for variable in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "ESPTOOL_SIM_SPEED"):
         environment.pop(variable, None)
     environment.update(LANG=language, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                       FLASHDOCK_EXTRA_PORTS=PORT, ESPTOOL_SIM_DIR=str(chips))
+                       FLASHDOCK_EXTRA_PORTS=PORT, ESPTOOL_SIM_DIR=str(chips), PATH=str(search_folder))
     if speed != "real":
         environment["ESPTOOL_SIM_SPEED"] = speed
     return environment
 
 
 @pytest.fixture
-def start(request, workdir, chips, tmp_path):
+def start(request, workdir, chips, search_folder, tmp_path):
     """Starts Flashdock; every program started is closed after the test."""
 
     def start_flashdock(log_file, folder=None, names=ENGLISH, language="C.UTF-8", speed="instant"):
         """speed: the simulated tool's, "real" as at the serial port's baud rate, or "instant", or a factor."""
-        environment = program_environment(chips, language, speed)
+        environment = program_environment(chips, search_folder, language, speed)
         return Flashdock(PROGRAM, folder or workdir, environment, log_file, names)
 
     yield from starting(request, tmp_path, start_flashdock)

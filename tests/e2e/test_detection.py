@@ -1,8 +1,10 @@
 """Detect: the chain of three tool runs fills the ChipInfo group, whose values a click copies."""
 
+import shutil
+
 import pytest
 
-from common import PORT, simulated_chip
+from common import PORT, SIMULATOR, simulated_chip
 from driver import clipboard_text, click, wait_for
 
 
@@ -42,3 +44,16 @@ def test_click_on_a_chip_fact_copies_its_value(detected):
         assert message.text == "Copied...:" + value
         assert clipboard_text() == value
         message.answer("OK")
+
+
+def test_detect_runs_the_tool_installed_on_the_search_path(start, workdir, search_folder, chips):
+    """No esptool.exe in the working folder: the esptool command that pip or the distribution installed."""
+    (workdir / "esptool.exe").unlink()
+    shutil.copy(SIMULATOR, search_folder / "esptool")
+    app = start(speed="real")
+    window = app.main_window()
+    window.choose_port(PORT)
+    detect(window)
+    chip = simulated_chip(chips)
+    assert [label.name for label in window.chip_labels()] == [
+        f"Mac Address : {chip['mac']}", f"Flash Size : {chip['size']}MB", f"Chip ID : {chip['chip id']}"]

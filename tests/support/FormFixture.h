@@ -2,6 +2,7 @@
 
 #include "app/ConsoleState.h"
 #include "app/Unit1.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ScriptedPlatform.h"
 
 #include <QDir>
@@ -12,17 +13,21 @@
 #include <memory>
 
 // A main window created as at start-up, in a fresh temporary working folder, with a scripted platform.
-// The working folder is where the window looks for the flashing tool and, at start, for firmware.
+// The working folder is where the window looks for the flashing tool first and, at start, for firmware. The search
+// path (PATH) holds one folder of the test's own, empty unless the test installs a tool there, so that a tool
+// installed on the machine cannot change what a test sees.
 class FormFixture : public testing::Test {
 protected:
     ScriptedPlatform scripted;
     PlatformOverride platformOverride{scripted};
     QTemporaryDir workFolder;
+    QTemporaryDir searchFolder;
+    ScopedEnvironmentVariable searchPath{"PATH", searchFolder.path().toStdString()};
     QString previousFolder = QDir::currentPath();
     std::unique_ptr<TForm1> form;
 
     void SetUp() override {
-        ASSERT_TRUE(workFolder.isValid());
+        ASSERT_TRUE(workFolder.isValid() && searchFolder.isValid());
         QDir::setCurrent(workFolder.path());
         consoleState = ConsoleState{};
     }

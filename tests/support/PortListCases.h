@@ -1,21 +1,16 @@
 #pragma once
 
 #include "platform/MemoryRegistryKey.h"
+#include "tests/support/NamedCase.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 // Keys of the serial-device map and the port list each gives: the probe gate, then every string value.
-struct PortListCase {
-    const char* name;
+struct PortListCase : NamedCase<PortListCase> {
     std::vector<RegistryValue> values; // in the order written, which Windows enumerates them in
     std::vector<std::string> expected;
 };
-
-inline void PrintTo(const PortListCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 inline const std::vector<PortListCase> kPortListCases = {
     {"EmptyKey", {}, {}},

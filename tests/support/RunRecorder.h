@@ -17,8 +17,10 @@ struct Recorder {
     std::vector<int32_t> counts;
     std::vector<std::thread::id> threads;
     std::vector<std::string> startErrors;
+    std::vector<int32_t> termSignals;
     std::vector<int32_t> exitStatuses;
-    size_t callsBeforeExitStatus = 0; // output calls made before the exit status came
+    size_t callsBeforeExitStatus = 0;       // output calls made before the exit status came
+    size_t termSignalsBeforeExitStatus = 0; // term signals that came before the exit status
 
     TOutputChunkEvent chunkHandler() {
         return [this](const char* chunk, int32_t count) {
@@ -30,10 +32,17 @@ struct Recorder {
     TStartErrorEvent startErrorHandler() {
         return [this](const std::string& reason) { startErrors.push_back(reason); };
     }
+    TTermSignalEvent termSignalHandler() {
+        return [this](int32_t termSignal) {
+            termSignals.push_back(termSignal);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
     TExitStatusEvent exitStatusHandler() {
         return [this](int32_t exitStatus) {
             exitStatuses.push_back(exitStatus);
             callsBeforeExitStatus = counts.size();
+            termSignalsBeforeExitStatus = termSignals.size();
             threads.push_back(std::this_thread::get_id());
         };
     }

@@ -3,6 +3,7 @@
 #include "console/PortList.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SystemText_win.h"
+#include "tests/support/NamedCase.h"
 #include "tests/support/PortListCases.h"
 
 #include <windows.h>
@@ -115,16 +116,11 @@ TEST(PortListOnTheSystemRegistryTest, MissingKeyGivesEmptyList) {
 }
 
 // Data in the forms the registry stores it, and what reading it as a string gives.
-struct StringDataCase {
-    const char* name;
+struct StringDataCase : NamedCase<StringDataCase> {
     DWORD type;
     std::string bytes;
     std::optional<std::string> expected; // nothing: no string
 };
-
-void PrintTo(const StringDataCase& testCase, std::ostream* out) {
-    *out << testCase.name;
-}
 
 const std::string kLongText(5000, 'x');
 
