@@ -48,4 +48,9 @@ trap '"$wineserver" -k || true; if declare -F stop_started >/dev/null; then stop
 # would be offered otherwise.
 WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" cmd /c exit 0 >build-win64/wineprefix.log 2>&1 ||
     { cat build-win64/wineprefix.log; exit 1; }
+if [ -n "$qt_windows" ]; then
+    # The display has no window manager, for which Wine would wait two seconds at each window hidden; windows
+    # that Wine places itself spare the window tests that wait.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+fi
 (cd build-win64 && ctest --output-on-failure)
