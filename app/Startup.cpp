@@ -6,6 +6,7 @@
 #include "app/Unit2.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -33,8 +34,7 @@ int runApplication(int argc, char** argv) {
         const QCoreApplication terminal(argc, argv); // no window, so no display needed
         return print(options.answer());
     }
-    // Laid out in device pixels: the windows are not rescaled for the screen's pixel density.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    keepLayoutPixels();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);

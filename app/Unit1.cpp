@@ -10,6 +10,7 @@
 #include "console/ToolLog.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QPalette>
 
@@ -79,7 +80,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::centreOnScreen() {
-    move(centredPosition(platform().primaryScreenSize(), size()));
+    moveOuterFrame(*this, centredPosition(platform().primaryScreenSize(), size()));
 }
 
 void TForm1::setRunningStatus() {

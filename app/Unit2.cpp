@@ -6,6 +6,7 @@
 #include "app/FormCreation.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
+#include "platform/qt/WindowSystem.h"
 
 namespace {
 constexpr int kLabelWidth = 300;
@@ -29,7 +30,7 @@ TForm2::~TForm2() {
 
 // Placed once: the window has no layout, so resizing it later leaves the controls where they are.
 void TForm2::FormCreate() {
-    move(centredPosition(platform().primaryScreenSize(), size()));
+    moveOuterFrame(*this, centredPosition(platform().primaryScreenSize(), size()));
     lblTitle->setText(QString::fromLocal8Bit(consoleState.appName));
     lblEmail->setText(QString::fromUtf8(FLASHDOCK_CONTACT_EMAIL));
     lblEmail->resize(kLabelWidth, lblEmail->height());

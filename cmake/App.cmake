@@ -15,9 +15,12 @@ add_library(flashdock_platform_qt STATIC
 target_link_libraries(flashdock_platform_qt PUBLIC flashdock_platform Qt6::Widgets)
 # The tool's bytes become text only where a widget shows them, never by accident.
 target_compile_definitions(flashdock_platform_qt PUBLIC QT_NO_CAST_FROM_BYTEARRAY)
-# Systems without a registry present their serial ports as its serial-device map.
-if(NOT WIN32)
-    target_sources(flashdock_platform_qt PRIVATE platform/qt/Registry_linux.cpp)
+# Each system's side of the windows; systems without a registry present their serial ports as its serial-device
+# map.
+if(WIN32)
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/WindowSystem_win.cpp)
+else()
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/WindowSystem_posix.cpp platform/qt/Registry_linux.cpp)
     target_link_libraries(flashdock_platform_qt PRIVATE Qt6::SerialPort)
 endif()
 flashdock_warnings(flashdock_platform_qt)
@@ -80,6 +83,15 @@ if(WIN32)
 endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
+
+# On Windows: the folder to run the program from, as a user gets it, where the GNU toolchain reads what the
+# libraries import (the cross build, MSYS2); with Visual Studio, Qt's windeployqt lays it out.
+if(WIN32)
+    if(MINGW)
+        include(${CMAKE_CURRENT_LIST_DIR}/WindowsFolder.cmake)
+    endif()
+    return()
+endif()
 
 # Installed where a Linux desktop looks: the program, its catalogues (embedded as well; installed ones may add
 # languages), its menu entry and its icon, and its AppStream record for software centres. The menu entry is

@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+source scripts/windows-qt-folder.sh
 
-prefix=${FLASHDOCK_QT_WINDOWS:-${XDG_CACHE_HOME:-$HOME/.cache}/flashdock/qt6.4.2-mingw-x86_64}
-stamp="$prefix/flashdock-build.txt"
+prefix=$QT_WINDOWS_DIR
+stamp=$QT_WINDOWS_STAMP
 if [ -f "$stamp" ]; then
     echo "$prefix"
     exit 0

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The Windows step of test.sh: installs the mingw-w64 compilers and Wine, and cross-builds the toolkit-free
-# layer with mingw-w64 into build-win32/ and build-win64/. The 32-bit target is built only, since this
-# machine's kernel runs no 32-bit programs and Wine cannot either; the 64-bit build of the same code is built
-# and its tests run under Wine. Run by test.sh, or alone: scripts/windows.sh.
+# The Windows step of test.sh: installs the mingw-w64 compilers and Wine, and cross-builds with mingw-w64 into
+# build-win32/ and build-win64/. The 32-bit target is built only, since this machine's kernel runs no 32-bit
+# programs and Wine cannot either; the 64-bit build of the same code is built and its tests run under Wine.
+# Where scripts/windows-qt.sh has built Qt for Windows, the 64-bit build is the whole program, whose window
+# tests and end-to-end test run under Wine as well; otherwise the toolkit-free layer alone, said in one line.
+# Run by test.sh, or alone: scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source scripts/build.sh
+source scripts/windows-qt-folder.sh
 
 ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
 
@@ -15,19 +18,39 @@ wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX="$PWD/build-win64/wineprefix"
 export WINEDEBUG=-all
 
+qt_windows=
+if [ -f "$QT_WINDOWS_STAMP" ]; then
+    qt_windows=$QT_WINDOWS_DIR
+    # The windows need a display, the end-to-end test its tools; the host's lrelease compiles the catalogues.
+    ensure_packages qt6-l10n-tools xvfb xdotool imagemagick xclip python3-pytest python3-xlib
+else
+    echo "== Windows 64-bit: no Qt for Windows in $QT_WINDOWS_DIR, so the whole program and its window tests" \
+        "are left out; scripts/windows-qt.sh builds it once (half an hour or more)"
+fi
+
 echo "== Windows 32-bit: build"
 configure_and_build build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DFLASHDOCK_MINGW_ARCH=i686
-echo "== Windows 64-bit: build"
+echo "== Windows 64-bit: build${qt_windows:+ with Qt for Windows from $qt_windows}"
 configure_and_build build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DFLASHDOCK_MINGW_ARCH=x86_64 \
-    -DFLASHDOCK_WINEPREFIX="$WINEPREFIX"
+    -DFLASHDOCK_WINEPREFIX="$WINEPREFIX" -DFLASHDOCK_QT_WINDOWS="$qt_windows"
 
 echo "== Windows 64-bit: tests under Wine"
+if [ -n "$qt_windows" ]; then
+    # The window tests draw on a display of their own; Wine's desktop process takes it when the prefix starts.
+    source scripts/virtual-display.sh
+    start_virtual_display
+fi
 # One server for every Wine process of the step: each start then costs a tenth of a second instead of seconds.
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
-trap '"$wineserver" -k || true' EXIT
+trap '"$wineserver" -k || true; if declare -F stop_started >/dev/null; then stop_started; fi' EXIT
 # Creates the prefix on the first run. Console programs need neither Mono nor Gecko, whose installers
 # would be offered otherwise.
 WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" cmd /c exit 0 >build-win64/wineprefix.log 2>&1 ||
     { cat build-win64/wineprefix.log; exit 1; }
+if [ -n "$qt_windows" ]; then
+    # The display has no window manager, for which Wine would wait two seconds at each window hidden; windows
+    # that Wine places itself spare the window tests that wait.
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+fi
 (cd build-win64 && ctest --output-on-failure)

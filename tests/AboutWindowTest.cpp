@@ -1,4 +1,5 @@
 #include "app/Unit2.h"
+#include "platform/qt/WindowSystem.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/Mouse.h"
 
@@ -56,7 +57,8 @@ const QList<QRect> kPlacedControls = {QRect(46, 16, 300, 25), QRect(46, 48, 300,
 TEST_F(AboutWindowTest, IsCentredAndLaidOutAtCreation) {
     TForm2& window = createWindows();
 
-    EXPECT_EQ(window.pos(), QPoint(764, 478)); // 763.5 and 478.5 both go to the even neighbour
+    // 763.5 and 478.5 both go to the even neighbour. The outer frame as the system has it, where there is one.
+    EXPECT_EQ(outerFramePosition(window), QPoint(764, 478));
     EXPECT_EQ(window.size(), QSize(393, 123));
     EXPECT_EQ(controlGeometries(), kPlacedControls);
     EXPECT_EQ(window.lblTitle->text(), "Flashdock");

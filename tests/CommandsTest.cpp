@@ -29,10 +29,16 @@ protected:
         return createShownForm();
     }
 
+    // The full path of `fileName` in the working folder, as the firmware box shows it: with the system's own
+    // separators.
+    static QString inWorkingFolder(const QString& fileName) {
+        return QDir::toNativeSeparators(QDir::current().absoluteFilePath(fileName));
+    }
+
     // The image named `fileName`, chosen in the firmware box after a refresh of the list.
     void pickImage(const QString& fileName) {
         form->btnBrowseClick();
-        pick(form->cbbFirmware, QDir::current().absoluteFilePath(fileName));
+        pick(form->cbbFirmware, inWorkingFolder(fileName));
     }
 
     QByteArrayList argumentsOfTheRun() {
@@ -40,9 +46,7 @@ protected:
         return run().outputLines;
     }
 
-    QByteArray inWorkFolder(const QString& fileName) const {
-        return QDir(workFolder.path()).absoluteFilePath(fileName).toLocal8Bit();
-    }
+    static QByteArray inWorkFolder(const QString& fileName) { return inWorkingFolder(fileName).toLocal8Bit(); }
 
     // Nothing happened but the one message: no run, the mode as it was.
     void expectRefusedWith(const QString& message) {
@@ -89,11 +93,18 @@ struct FlashOptions : NamedCase<FlashOptions> {
     QByteArray frequencyArgument;
 };
 
+// Blanks and quotes stay one argument. Windows allows no quotes in file names: there, blanks alone.
+#ifdef _WIN32
+const QString kImageToQuote = QStringLiteral("my v2  fw.bin");
+#else
+const QString kImageToQuote = QStringLiteral("my \"v2\" fw.bin");
+#endif
+
 class FlashArgumentsTest : public CommandsTest, public testing::WithParamInterface<FlashOptions> {};
 
 TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
     const FlashOptions& options = GetParam();
-    const QString image = QStringLiteral("my \"v2\" fw.bin"); // blanks and quotes stay one argument
+    const QString image = kImageToQuote;
     writeFile("other.bin", "other");
     writeFile(image, "firmware");
     TForm1& form = createFormWithTool();
@@ -134,9 +145,9 @@ TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
     ASSERT_TRUE(elsewhere.mkdir("elsewhere"));
     writeFile("elsewhere/c.bin", "c");
     const std::vector<TypedImage> cases = {
-        {"another listed image", QDir::current().absoluteFilePath("b.bin"), "b.bin"},
-        {"the same image again", QDir::current().absoluteFilePath("a.bin"), "a.bin"},
-        {"an image that is not listed", QDir::current().absoluteFilePath("elsewhere/c.bin"), ""},
+        {"another listed image", inWorkingFolder("b.bin"), "b.bin"},
+        {"the same image again", inWorkingFolder("a.bin"), "a.bin"},
+        {"an image that is not listed", inWorkingFolder("elsewhere/c.bin"), ""},
         {"a listed image's name alone", "b.bin", ""},
         {"nothing", "", ""},
     };

@@ -1,5 +1,6 @@
 #include "app/Centring.h"
 #include "console/RunState.h"
+#include "platform/qt/WindowSystem.h"
 #include "tests/support/FormFixture.h"
 
 #include <QAbstractItemView>
@@ -129,7 +130,7 @@ TEST_P(CentringTest, CentresOnThePrimaryScreenRoundingHalvesToEven) {
     scripted.screenSize = GetParam().screen;
     TForm1& form = createForm();
 
-    EXPECT_EQ(form.pos(), GetParam().expected);
+    EXPECT_EQ(outerFramePosition(form), GetParam().expected); // as the system has it, where there is a frame
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,

@@ -1,6 +1,5 @@
 #include "console/PortList.h"
 #include "platform/SerialDeviceMap.h"
-#include "tests/support/ChildProcesses.h"
 #include "tests/support/MemoryRegistry.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/PortListCases.h"
@@ -65,18 +64,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtraPortsCase{"SkipsEmptyEntries", ";a;;b;", {"a", "b"}},
                     ExtraPortsCase{"KeepsBlanksInsideAnEntry", "my port", {"my port"}}),
     testing::PrintToStringParamName());
-
-// The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
-TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
-    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
-    const RegistryBackendOverride useSystem(systemRegistry());
-
-    const Ports ports = listSerialPorts();
-
-    ASSERT_GE(ports.size(), 2u);
-    EXPECT_EQ(Ports(ports.end() - 2, ports.end()), (Ports{"socket://127.0.0.1:5555", "SIM1"}));
-    for (auto device = ports.begin(); device != ports.end() - 2; ++device)
-        EXPECT_EQ(device->rfind("/dev/", 0), 0u) << *device;
-}
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "platform/SerialDevices.h"
+#include "console/PortList.h"
+#include "platform/Registry.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/NamedCase.h"
 
 #include <QFile>
@@ -62,6 +65,20 @@ TEST(UdevSerialDevicesTest, ListsWhatQtsEnumerationLists) {
         GTEST_SKIP() << "no tty devices in sysfs here: the program asks Qt";
 
     EXPECT_EQ(*devices, qtSerialDevices());
+}
+
+// The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
+TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
+    using Ports = std::vector<std::string>;
+    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
+    const RegistryBackendOverride useSystem(systemRegistry());
+
+    const Ports ports = listSerialPorts();
+
+    ASSERT_GE(ports.size(), 2u);
+    EXPECT_EQ(Ports(ports.end() - 2, ports.end()), (Ports{"socket://127.0.0.1:5555", "SIM1"}));
+    for (auto device = ports.begin(); device != ports.end() - 2; ++device)
+        EXPECT_EQ(device->rfind("/dev/", 0), 0u) << *device;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "console/ToolLog.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
-#include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/NamedCase.h"
@@ -17,6 +16,10 @@
 #include <QTextBlock>
 
 #include <gmock/gmock.h>
+
+#ifndef _WIN32
+#include "tests/support/ChildSignals.h"
+#endif
 
 #include <optional>
 #include <vector>
@@ -247,6 +250,8 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
     const QByteArray output = "Writing at 0x00004000... (45 %)\n";
     const QLocale french(QLocale::French, QLocale::France);
     const std::vector<ToolEndCase> cases = {
+    // Signals, and statuses that someone else collects, are POSIX's.
+#ifndef _WIN32
         {"killed", "write_then_kill_self", {output}, 137, "esptool.exe was stopped by signal 9 (Killed)."},
         {"killed, in French",
          "write_then_kill_self",
@@ -254,11 +259,6 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
          137,
          "esptool.exe a été arrêté par le signal 9 (Killed).",
          french},
-        {"ended by itself with status 137",
-         "sleep_then_write",
-         {"0", output, "137"},
-         137,
-         "esptool.exe failed (exit status 137)."},
         {"status lost",
          "sleep_then_write",
          {"0", output, "0"},
@@ -266,6 +266,12 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
          "esptool.exe has ended, but its exit status could not be read.",
          std::nullopt,
          true},
+#endif
+        {"ended by itself with status 137",
+         "sleep_then_write",
+         {"0", output, "137"},
+         137,
+         "esptool.exe failed (exit status 137)."},
     };
     TForm1& form = createShownForm();
     for (const ToolEndCase& c : cases) {
@@ -273,9 +279,11 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
         QFile::remove("esptool.exe");
         installHelperAsTool(c.tool);
         const InLanguage inLanguage(c.language);
+#ifndef _WIN32
         std::optional<ChildStatusesCollectedElsewhere> collectedElsewhere;
         if (c.statusesCollectedElsewhere)
             collectedElsewhere.emplace();
+#endif
         run().currentMode = RunMode::Flash;
 
         form.Exec(consoleState.toolName, c.arguments);

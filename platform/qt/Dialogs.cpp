@@ -2,6 +2,7 @@
 
 #include "platform/qt/Platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -27,7 +28,7 @@ bool TSelectDirectoryDialog::Execute() {
     const std::optional<QString> folder = platform().selectDirectory(InitialDir, Title);
     if (!folder)
         return false;
-    FileName = *folder;
+    FileName = QDir::toNativeSeparators(*folder);
     return true;
 }
 
@@ -40,6 +41,6 @@ bool TSaveDialog::Execute() {
         platform().selectSaveFile({InitialDir, defaultExt_, FileName, fileDialogFilter(Filter), Title});
     if (!chosen)
         return false;
-    FileName = withDefaultExtension(*chosen, defaultExt_);
+    FileName = QDir::toNativeSeparators(withDefaultExtension(*chosen, defaultExt_));
     return true;
 }

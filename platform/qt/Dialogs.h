@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The window's dialog components: settings made before each use, shown through the platform.
+// The window's dialog components: settings made before each use, shown through the platform. The paths they
+// give have the system's own separators, as the system's own dialogs give them.
 
 class TSelectDirectoryDialog {
 public:

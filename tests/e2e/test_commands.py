@@ -4,7 +4,7 @@ import re
 
 import pytest
 
-from conftest import PORT, SAMPLE_IMAGE, SAMPLE_IMAGE_SIZE, sample_image_bytes
+from common import PORT, SAMPLE_IMAGE, SAMPLE_IMAGE_SIZE, sample_image_bytes
 from driver import press_keys, wait_for
 
 ERASED = b"\xff"

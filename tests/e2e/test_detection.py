@@ -4,16 +4,8 @@ import shutil
 
 import pytest
 
-from conftest import PORT, SIMULATOR
+from common import PORT, SIMULATOR, simulated_chip
 from driver import clipboard_text, click, wait_for
-
-
-def simulated_chip(chips):
-    """The identity that the simulated tool gave the chip behind the port, as it stores it."""
-    (chip_file,) = chips.glob("*/chip.txt")
-    settings = dict(line.split("=", 1) for line in chip_file.read_text().splitlines() if "=" in line)
-    mac = settings["mac"]
-    return {"mac": mac, "size": settings["flash_size_mb"], "chip id": "0x00" + mac.replace(":", "")[6:]}
 
 
 def detect(window):

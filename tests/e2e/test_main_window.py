@@ -2,7 +2,7 @@
 
 import pyatspi
 
-from conftest import PORT, SAMPLE_IMAGE
+from common import PORT, SAMPLE_IMAGE
 from driver import FRENCH, edit_text, items_of, wait_until_closed
 
 VERSION_TITLE = "Flashdock V1.7 Build 44"

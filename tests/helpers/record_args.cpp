@@ -15,7 +15,7 @@ void writeArguments(std::FILE* out, int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::FILE* log = std::fopen("runs.log", "a");
+    std::FILE* log = std::fopen("runs.log", "ab"); // lines end with LF alone on every system
     if (log == nullptr)
         return 1;
     writeArguments(log, argc, argv);

@@ -1,5 +1,6 @@
 #include "app/Translation.h"
 #include "platform/Thread.h"
+#include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
 
@@ -8,9 +9,9 @@
 // Every GUI test binary: real widgets on the offscreen platform, the texts of the user's language as at
 // start-up, hand-overs served by the event loop.
 int main(int argc, char** argv) {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepLayoutPixels();
     QApplication application(argc, argv);
     installStartupTranslation(application);
     installUiHandOver();

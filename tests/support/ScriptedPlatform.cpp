@@ -2,10 +2,11 @@
 
 namespace {
 template <typename T> std::optional<T> takeFront(std::deque<std::optional<T>>& answers) {
-    if (answers.empty())
-        return std::nullopt;
-    std::optional<T> answer = answers.front();
-    answers.pop_front();
+    std::optional<T> answer;
+    if (!answers.empty()) {
+        answer.swap(answers.front());
+        answers.pop_front();
+    }
     return answer;
 }
 } // namespace
