@@ -31,8 +31,10 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-tools-dev
     qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-qpa-plugins fonts-dejavu-core libudev-dev)
 # What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb; the
-# captions are measured with Noto Sans too, the default font of many desktops.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format fonts-noto-core)
+# captions are measured with Noto Sans too, the default font of many desktops; the embedded version record is
+# checked against the Windows resource compiler's, which the first build must find.
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format fonts-noto-core
+    binutils-mingw-w64-i686)
 # What building the Debian package and checking it need: dpkg-shlibdeps and file for its computed dependencies,
 # and the validators of menu entries and AppStream records.
 PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
