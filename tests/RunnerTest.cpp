@@ -169,6 +169,7 @@ TEST_P(RunnerSurvivesThrowingHandler, EndsTheRunExactlyOnceThenRaisesTheError) {
 
     EXPECT_THROW(run.runner.Run(nullptr, true), std::runtime_error);
 
+    EXPECT_THAT(run.recorder.startErrors, testing::IsEmpty());
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(delivered, 20000);
     EXPECT_EQ(run.runner.Process, nullptr);
