@@ -170,6 +170,7 @@ TEST_P(RunnerSurvivesThrowingHandler, EndsTheRunExactlyOnceThenRaisesTheError) {
     EXPECT_THROW(run.runner.Run(nullptr, true), std::runtime_error);
 
     EXPECT_THAT(run.recorder.startErrors, testing::IsEmpty());
+    EXPECT_EQ(run.runner.ExitStatus, 0);
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(delivered, 20000);
     EXPECT_EQ(run.runner.Process, nullptr);
