@@ -53,7 +53,7 @@ if [ -n "$qt_windows" ]; then
     # that Wine places itself spare the window tests that wait.
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
 fi
-# Wine 8 now and then fails to start a child process ("Internal error." from CreateProcessW, about once in two
-# thousand starts here, whatever the program); a test program that fails is run once more, and its first
+# Wine 8 now and then fails to start a child process ("Internal error." from CreateProcessW, three times in
+# 8,000 starts here, whatever the program); a test program that fails is run once more, and its first
 # failure stays in the log above.
 (cd build-win64 && ctest --output-on-failure --repeat until-pass:2)
