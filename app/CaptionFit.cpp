@@ -67,7 +67,7 @@ QRect shortOfCoveringSiblings(const QWidget& control, QRect room) {
     return room;
 }
 
-// The part of the window the caption may be drawn on: the control's contents, inside every control that holds
+// Where on the window the caption may be drawn: the control's contents, inside every control that holds
 // it, short of the siblings laid over it.
 QRect captionRoom(const QWidget& control) {
     QRect room = inWindow(control, ownContents(control));
