@@ -28,25 +28,27 @@ QRect buttonContents(const QPushButton& button) {
     return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
-// Where the caption is drawn with the control's present font, in the window; nothing when there is no caption.
-QRect drawnCaption(const QWidget& control) {
-    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        if (label->text().isEmpty())
-            return {};
-        return inWindow(control, label->style()->itemTextRect(label->fontMetrics(), labelContents(*label),
-                                                              int(label->alignment()), true, label->text()));
-    }
+// A caption's text, the control's contents it is laid out in, and how it is aligned there.
+struct CaptionLayout {
+    QString text;
+    QRect contents;
+    int alignment;
+};
+
+CaptionLayout captionLayout(const QWidget& control) {
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return {label->text(), labelContents(*label), int(label->alignment())};
     const auto& button = static_cast<const QPushButton&>(control);
-    if (button.text().isEmpty())
-        return {};
-    return inWindow(control, button.style()->itemTextRect(button.fontMetrics(), buttonContents(button),
-                                                          Qt::AlignCenter | Qt::TextShowMnemonic, true, button.text()));
+    return {button.text(), buttonContents(button), Qt::AlignCenter | Qt::TextShowMnemonic};
 }
 
-QRect ownContents(const QWidget& control) {
-    if (const auto* label = qobject_cast<const QLabel*>(&control))
-        return labelContents(*label);
-    return buttonContents(static_cast<const QPushButton&>(control));
+// Where the caption is drawn with the control's present font, in the window; nothing when there is no caption.
+QRect drawnCaption(const QWidget& control) {
+    const CaptionLayout layout = captionLayout(control);
+    if (layout.text.isEmpty())
+        return {};
+    return inWindow(control, control.style()->itemTextRect(control.fontMetrics(), layout.contents, layout.alignment,
+                                                           true, layout.text));
 }
 
 // A sibling painted after the control and laid over one of its ends takes that end from the caption's room.
@@ -70,7 +72,7 @@ QRect shortOfCoveringSiblings(const QWidget& control, QRect room) {
 // Where on the window the caption may be drawn: the control's contents, inside every control that holds
 // it, short of the siblings laid over it.
 QRect captionRoom(const QWidget& control) {
-    QRect room = inWindow(control, ownContents(control));
+    QRect room = inWindow(control, captionLayout(control).contents);
     for (const QWidget* holder = control.parentWidget(); holder != nullptr; holder = holder->parentWidget())
         room &= inWindow(*holder, holder->contentsRect());
     return shortOfCoveringSiblings(control, room);
