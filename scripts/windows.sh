@@ -10,11 +10,10 @@ cd "$(dirname "$0")/.."
 source scripts/packages.sh
 source scripts/build.sh
 source scripts/windows-qt-folder.sh
+source scripts/wine.sh
 
 ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX="$PWD/build-win64/wineprefix"
 export WINEDEBUG=-all
 
@@ -40,14 +39,8 @@ if [ -n "$qt_windows" ]; then
     source scripts/virtual-display.sh
     start_virtual_display
 fi
-# One server for every Wine process of the step: each start then costs a tenth of a second instead of seconds.
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
 trap '"$wineserver" -k || true; if declare -F stop_started >/dev/null; then stop_started; fi' EXIT
-# Creates the prefix on the first run. Console programs need neither Mono nor Gecko, whose installers
-# would be offered otherwise.
-WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" cmd /c exit 0 >build-win64/wineprefix.log 2>&1 ||
-    { cat build-win64/wineprefix.log; exit 1; }
+start_wine_prefix build-win64/wineprefix.log
 if [ -n "$qt_windows" ]; then
     # The display has no window manager, for which Wine would wait two seconds at each window hidden; windows
     # that Wine places itself spare the window tests that wait.

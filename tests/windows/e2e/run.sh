@@ -18,9 +18,7 @@ export ESPTOOL_SIM_PROGRAM
 ESPTOOL_SIM_PROGRAM=$(realpath "$2")
 shift 2
 
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-
+source "$here/../../../scripts/wine.sh"
 source "$here/../../../scripts/virtual-display.sh"
 start_virtual_display
 
@@ -29,14 +27,11 @@ export FLASHDOCK_WINDOWS_FOLDER="$scratch/Flashdock"
 cmake --install "$build" --prefix "$FLASHDOCK_WINDOWS_FOLDER" --strip >"$scratch/install.log" ||
     { cat "$scratch/install.log" >&2; exit 1; }
 
-# A fresh prefix, so nothing installed earlier helps the program, served by one server throughout.
+# A fresh prefix, so nothing installed earlier helps the program.
 export WINEPREFIX="$build/e2e-wineprefix" WINEDEBUG=-all
 rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p
 trap '"$wineserver" -k || true; stop_started' EXIT
-WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" cmd /c exit 0 >"$scratch/wineprefix.log" 2>&1 ||
-    { cat "$scratch/wineprefix.log" >&2; exit 1; }
+start_wine_prefix "$scratch/wineprefix.log"
 # Wine draws the windows' frames itself, as Windows does: each X window is then a whole Windows window.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
 

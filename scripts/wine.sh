@@ -1,0 +1,14 @@
+# Wine for the Windows step and its end-to-end test: Debian's 64-bit loader and server. Sourced by
+# scripts/windows.sh and tests/windows/e2e/run.sh, which set WINEPREFIX and stop the server on their way out.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+# Starts one server for $WINEPREFIX, which then serves every Wine process of the script (each start costs a
+# tenth of a second instead of seconds), and creates the prefix on its first run. Console programs need neither
+# Mono nor Gecko, whose installers would be offered otherwise. Wine's words go to the file $1, shown on failure.
+start_wine_prefix() {
+    local log=$1
+    mkdir -p "$WINEPREFIX"
+    "$wineserver" -p
+    WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" cmd /c exit 0 >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+}
