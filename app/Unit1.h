@@ -18,10 +18,9 @@ struct DetectionStep;
 // The main window. Declared here once; its methods live by concern:
 // app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
 // console/Commands.cpp (Flash, Erase, Backup), console/Detection.cpp (chip detection),
-// console/FailureAdvice.cpp (advice after a failed run), console/Choices.cpp (the boxes' texts as the tool gets
-// them), console/Ports.cpp (port box),
-// console/Firmware.cpp (firmware catalogue), app/Version.cpp (title, About). The life of its tool runs is
-// console/RunState; what each command is, console/ToolCommands.
+// console/FailureAdvice.cpp (advice after a failed run), console/Choices.cpp (the boxes' texts as the tool
+// gets them), console/Ports.cpp (port box), console/Firmware.cpp (firmware catalogue), app/Version.cpp (title,
+// About). The life of its tool runs is console/RunState; what each command is, console/ToolCommands.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
