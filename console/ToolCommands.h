@@ -44,7 +44,7 @@ struct DetectionStep {
     QLatin1String caption;      // before the value on that line
     QLatin1String key;          // the caption without its blank, which later releases follow with any blanks
     QLatin1String unit;         // after the value in the tool's output and in the label, not part of the value
-    QLabel* Ui_TForm1::*label;  // the chip label that shows it
+    QLabel* Ui_TForm1::* label; // the chip label that shows it
     QLatin1String labelPrefix;  // before the value in the label; a copy to the clipboard drops it by its length
     QLatin1String startCaption; // the label's caption before any detection
 };

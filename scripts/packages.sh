@@ -33,7 +33,7 @@ BUILD_PACKAGES=(cmake make g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools
 # What the tests and benchmarks need on top; the window figures' probe speaks to the X server through xcb; the
 # captions are measured with Noto Sans too, the default font of many desktops; the embedded version record is
 # checked against the Windows resource compiler's, which the first build must find.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format fonts-noto-core
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine clang-format-19 fonts-noto-core
     binutils-mingw-w64-i686)
 # What building the Debian package and checking it need: dpkg-shlibdeps and file for its computed dependencies,
 # and the validators of menu entries and AppStream records.

@@ -240,10 +240,7 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
              form.btnChioClick();
              form.btnAutoFlashSizeClick();
          }},
-        {"a run asked for directly",
-         [&] {
-             form.Exec(consoleState.toolName, {"--port", "COM3", "erase_flash"});
-         }},
+        {"a run asked for directly", [&] { form.Exec(consoleState.toolName, {"--port", "COM3", "erase_flash"}); }},
     };
     for (const auto& [name, attempt] : attempts) {
         SCOPED_TRACE(name);

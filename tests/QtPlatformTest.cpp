@@ -98,10 +98,8 @@ TEST(QtPlatformTest, EveryBoxShowsItsTextAsWrittenNotAsMarkup) {
     const std::vector<BoxCase> cases = {
         {"information", [](QtPlatform& platform, const QString& text) { platform.showInformation(text); }},
         {"error", [](QtPlatform& platform, const QString& text) { platform.showError(text); }},
-        {"question",
-         [](QtPlatform& platform, const QString& text) {
-             platform.askQuestion("Erase ESP", text, {{kYes, "Yes"}}, kYes);
-         }},
+        {"question", [](QtPlatform& platform,
+                        const QString& text) { platform.askQuestion("Erase ESP", text, {{kYes, "Yes"}}, kYes); }},
     };
     QtPlatform platform;
     for (const BoxCase& c : cases) {

@@ -5,7 +5,6 @@
 
 void installUiHandOver() {
     setUiWakeUp([] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { CheckSynchronize(); }, Qt::QueuedConnection);
     });
 }

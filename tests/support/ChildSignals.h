@@ -7,7 +7,7 @@
 class ChildStatusesCollectedElsewhere {
 public:
     ChildStatusesCollectedElsewhere() {
-        struct sigaction ignore {};
+        struct sigaction ignore{};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGCHLD, &ignore, &previous_);
     }
@@ -16,5 +16,5 @@ public:
     ChildStatusesCollectedElsewhere& operator=(const ChildStatusesCollectedElsewhere&) = delete;
 
 private:
-    struct sigaction previous_ {};
+    struct sigaction previous_{};
 };

@@ -91,7 +91,7 @@ struct ReplacementFile::Unfinished {
 
     // A signal that the run was told to ignore stays ignored.
     void removeOnStoppingSignals() {
-        struct sigaction handler {};
+        struct sigaction handler{};
         handler.sa_handler = removeUnfinishedFileAndStop;
         sigemptyset(&handler.sa_mask);
         for (std::size_t i = 0; i < kStoppingSignals.size(); ++i) {
