@@ -4,13 +4,13 @@
 #include "platform/Process.h"
 #include "runner/ShellCommandRunner.h"
 
-std::optional<QString> toolFailureLine(const QString& toolName, int32_t exitStatus, int32_t termSignal) {
-    if (exitStatus == 0 || exitStatus == TShellCommandRunner::kNotStarted)
+std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end) {
+    if (end.Succeeded() || !end.Started())
         return std::nullopt;
-    if (exitStatus == TShellCommandRunner::kStatusUnreadable)
+    if (end.StatusUnreadable)
         return unit1::toolstatusunreadable().arg(toolName);
-    if (termSignal != 0)
-        return unit1::toolsignalled().arg(toolName, QString::number(termSignal),
-                                          QString::fromStdString(signalDescription(termSignal)));
-    return unit1::toolfailed().arg(toolName, QString::number(exitStatus));
+    if (end.TermSignal != 0)
+        return unit1::toolsignalled().arg(toolName, QString::number(end.TermSignal),
+                                          QString::fromStdString(signalDescription(end.TermSignal)));
+    return unit1::toolfailed().arg(toolName, QString::number(end.ExitStatus));
 }

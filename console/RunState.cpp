@@ -19,8 +19,7 @@ void RunState::runStarted(TShellCommandRunnerThread* worker) {
     outputLines = QByteArrayList();
     outputKeys = KeyedLines();
     outputProgress = ProgressReader();
-    exitStatus = 0;
-    termSignal = 0;
+    runEnd = TRunEnd();
 }
 
 // A step that failed ends the chain there, where its log tells why: the runs that follow are the user's own.
@@ -36,5 +35,5 @@ bool RunState::runFinished(bool stepSucceeded) {
 }
 
 void RunState::announceRunEnd() {
-    emit runEnded(exitStatus);
+    emit runEnded();
 }

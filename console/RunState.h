@@ -3,14 +3,13 @@
 #include "console/FailureCause.h"
 #include "console/ToolCommands.h"
 #include "console/ToolOutput.h"
+#include "runner/ShellCommandRunner.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QObject>
 
 #include <cstdint>
-
-class TShellCommandRunnerThread;
 
 // The life of the window's tool runs, in one place: idle, one run, or the detection chain, whose steps are
 // runs that follow one another. At most one tool of ours runs at a time: the window asks here before it starts
@@ -47,13 +46,10 @@ public:
     QByteArrayList outputLines;          // outputText cut into lines, at the end of the run
     KeyedLines outputKeys;               // the current run's value lines, found by key
     ProgressReader outputProgress;       // the current run's percentages, across chunk boundaries
-    int32_t exitStatus = 0; // the current run's exit status, known at its end, or kNotStarted, kStatusUnreadable
-    // The signal that ended the current run's tool, 0 when none did: for such a tool exitStatus holds 128 plus its
-    // number, and this tells it from a tool that ended with that status.
-    int32_t termSignal = 0;
+    TRunEnd runEnd;                      // how the current run's tool ended, known at its end
 
 signals:
-    void runEnded(int32_t exitStatus);
+    void runEnded();
 
 private:
     Phase phase_ = Phase::Idle;

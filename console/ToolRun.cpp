@@ -65,11 +65,12 @@ void TForm1::Exec(const QByteArray& toolName, const QByteArrayList& arguments) {
     worker->SetCommandLine(commandLine);
     worker->SetEnvironmentOverrides(kPlainTextEnvironment);
     worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
-    worker->OnStartError = [this, tool = *tool](const std::string& reason) {
-        toolLog_->appendLine(unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(reason)));
+    worker->OnRunEnd = [this, tool = *tool](const TRunEnd& end) {
+        runState_->runEnd = end;
+        if (end.StartError)
+            toolLog_->appendLine(
+                unit1::toolnotstarted().arg(displayText(tool), QString::fromStdString(*end.StartError)));
     };
-    worker->OnTermSignal = [this](int32_t termSignal) { runState_->termSignal = termSignal; };
-    worker->OnExitStatus = [this](int32_t exitStatus) { runState_->exitStatus = exitStatus; };
     worker->OnHandlerError = [this](const std::string& message) {
         toolLog_->appendLine(unit1::handlererror().arg(QString::fromStdString(message)));
     };
@@ -124,7 +125,7 @@ void TForm1::showDetectedValue(const DetectionStep& step, const QByteArray& valu
 }
 
 bool TForm1::runFailed() const {
-    return runState_->exitStatus != 0;
+    return !runState_->runEnd.Succeeded();
 }
 
 // A failed run leaves the bar empty, so that it does not read as a success, and the log's last line says how
@@ -132,7 +133,7 @@ bool TForm1::runFailed() const {
 void TForm1::showOutcome(bool detectionStepFailed) {
     prgAvance->setValue(runFailed() || detectionStepFailed ? 0 : 100);
     const QString toolName = displayText(consoleState.toolName);
-    if (const std::optional<QString> failure = toolFailureLine(toolName, runState_->exitStatus, runState_->termSignal))
+    if (const std::optional<QString> failure = toolFailureLine(toolName, runState_->runEnd))
         toolLog_->appendLine(*failure);
     else if (!runFailed() && detectionStepFailed)
         toolLog_->appendLine(unit1::novalue().arg(toolName));

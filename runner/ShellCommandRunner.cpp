@@ -55,23 +55,19 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
             throw;
         startError = error.what();
     }
-    TermSignal = 0;
+    End = TRunEnd();
     if (!wait) {
         ExitStatus = 0;
         return ExitStatus;
     }
     if (startError) {
-        keepingFirstError(FirstHandlerError, [&] {
-            if (OnStartError)
-                OnStartError(*startError);
-        });
-        ExitStatus = kNotStarted;
+        End.StartError = std::move(startError);
     } else {
         ReadWhileRunning();
         DrainAfterExit();
-        ExitStatus = Process->ExitStatus().value_or(kStatusUnreadable);
-        TermSignal = Process->TermSignal();
+        ReadEnd();
     }
+    ExitStatus = End.StartError || End.StatusUnreadable ? kNoStatus : End.ExitStatus;
     EndRun();
     if (FirstHandlerError)
         std::rethrow_exception(std::exchange(FirstHandlerError, nullptr));
@@ -111,6 +107,13 @@ void TShellCommandRunner::DrainAfterExit() {
     }
 }
 
+void TShellCommandRunner::ReadEnd() {
+    const std::optional<int32_t> status = Process->ExitStatus();
+    End.StatusUnreadable = !status.has_value();
+    End.ExitStatus = status.value_or(0);
+    End.TermSignal = Process->TermSignal();
+}
+
 void TShellCommandRunner::DeliverChunk(int32_t n) {
     if (n <= 0)
         return;
@@ -136,7 +139,6 @@ std::string TShellCommandRunner::ChunkToString(const char* chunk, int32_t count)
 TShellCommandRunnerThread::TShellCommandRunnerThread() : Runner(std::make_unique<TShellCommandRunner>()) {
     FreeOnTerminate = true;
     Runner->OnOutputChunk = [this](const char* chunk, int32_t count) { HandleRunnerOutput(chunk, count); };
-    Runner->OnStartError = [this](const std::string& reason) { HandleRunnerStartError(reason); };
 }
 
 void TShellCommandRunnerThread::SetCommandLine(const std::string& value) {
@@ -147,7 +149,7 @@ void TShellCommandRunnerThread::SetEnvironmentOverrides(const TEnvironmentOverri
     Runner->EnvironmentOverrides = value;
 }
 
-// How the child ended reaches the UI thread through OnTermSignal and OnExitStatus, in the end call's hand-over.
+// How the child ended reaches the UI thread through OnRunEnd, in the end call's hand-over.
 void TShellCommandRunnerThread::Execute() {
     try {
         Runner->Run(nullptr, true);
@@ -160,7 +162,7 @@ void TShellCommandRunnerThread::Execute() {
 
 void TShellCommandRunnerThread::HandleRunnerOutput(const char* chunk, int32_t count) {
     const bool endOfRun = count == 0;
-    if (!OnOutputChunk && !(endOfRun && (OnTermSignal || OnExitStatus)))
+    if (!OnOutputChunk && !(endOfRun && OnRunEnd))
         return;
     PendingChunk = chunk;
     PendingCount = count;
@@ -179,21 +181,12 @@ void TShellCommandRunnerThread::DoOutputChunk() {
 void TShellCommandRunnerThread::DoEndOfRun() {
     std::exception_ptr firstError;
     keepingFirstError(firstError, [this] {
-        if (OnTermSignal)
-            OnTermSignal(Runner->TermSignal);
-    });
-    keepingFirstError(firstError, [this] {
-        if (OnExitStatus)
-            OnExitStatus(Runner->ExitStatus);
+        if (OnRunEnd)
+            OnRunEnd(Runner->End);
     });
     keepingFirstError(firstError, [this] { DoOutputChunk(); });
     if (firstError)
         std::rethrow_exception(firstError);
-}
-
-void TShellCommandRunnerThread::HandleRunnerStartError(const std::string& reason) {
-    if (OnStartError)
-        Synchronize([this, &reason] { OnStartError(reason); });
 }
 
 void TShellCommandRunnerThread::ReportHandlerError(const std::string& message) {

@@ -7,22 +7,28 @@
 #include <exception>
 #include <functional>
 #include <iosfwd>
-#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 // An output handler: the chunk's bytes, valid only during the call, and their count; 0 ends the run.
 using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
 
-// Called instead of any output when the child cannot be started, with the reason, before the end call.
-using TStartErrorEvent = std::function<void(const std::string& reason)>;
+// How a run's child ended: it could not be started, or it ended and its status could not be read, or it ended
+// with an exit status (and perhaps by a signal).
+struct TRunEnd {
+    std::optional<std::string> StartError; // why the child could not be started, in words a user could read
+    bool StatusUnreadable = false;         // the child ended, but how could not be read
+    int32_t ExitStatus = 0;                // as a shell reports it: 128 + N for a child that signal N ended
+    int32_t TermSignal = 0;                // the signal that ended the child, 0 when none did
 
-// The child's exit status, or TShellCommandRunner::kNotStarted or kStatusUnreadable; called just before the
-// end call.
-using TExitStatusEvent = std::function<void(int32_t exitStatus)>;
+    bool Started() const { return !StartError.has_value(); }
+    // Only a child that was seen to end with status 0 succeeded.
+    bool Succeeded() const { return Started() && !StatusUnreadable && ExitStatus == 0; }
+};
 
-// The signal that ended the child, 0 when none did; called just before the exit status.
-using TTermSignalEvent = std::function<void(int32_t termSignal)>;
+// How the child ended; called just before the end call, in the same hand-over.
+using TRunEndEvent = std::function<void(const TRunEnd& end)>;
 
 // The message of an error that a handler raised during a run; called once the run has ended.
 using THandlerErrorEvent = std::function<void(const std::string& message)>;
@@ -32,12 +38,9 @@ using THandlerErrorEvent = std::function<void(const std::string& message)>;
 class TShellCommandRunner {
 public:
     static constexpr int32_t kDefaultBufferSize = 4096;
-    // The exit status of a run whose child could not be started: none that a child can end with (a Windows
-    // program can end with -1).
-    static constexpr int32_t kNotStarted = std::numeric_limits<int32_t>::min();
-    // The exit status of a run whose child ended without a status that could be read: a failure, since
-    // nothing shows that it succeeded. Beside kNotStarted, as far from the statuses children end with.
-    static constexpr int32_t kStatusUnreadable = kNotStarted + 1;
+    // What Run returns and ExitStatus holds for a child without a status (not started, or its status
+    // unreadable): a failure, so that no caller takes it for success. End tells these runs apart.
+    static constexpr int32_t kNoStatus = -1;
 
     std::string CommandLine;
     int32_t BufferSize = kDefaultBufferSize;
@@ -45,16 +48,15 @@ public:
     std::string WorkingDirectory; // empty: the child starts in the current directory
     TEnvironmentOverrides EnvironmentOverrides;
     int32_t ExitStatus = 0; // known before the end call; 128 + N for a child that signal N ended
-    int32_t TermSignal = 0; // the signal that ended the child, 0 when none did; known before the end call
+    TRunEnd End;            // how the child of the last waited run ended; known before the end call
     TOutputChunkEvent OnOutputChunk;
     std::unique_ptr<TProcess> Process; // only while Run executes
-    TStartErrorEvent OnStartError;
 
     // Starts the child; with `wait`, reads its output until it has ended and returns its exit status. The
     // run ends once the child itself has ended: what it left in the pipe is delivered, and what else comes
     // within a short grace, but a background process that still holds the pipe is not waited for. Every
-    // chunk is copied to `output` when one is given. A child that cannot be started gets OnStartError, then
-    // the count-0 call, and kNotStarted; without `wait` its EProcessStartError is raised instead. An error
+    // chunk is copied to `output` when one is given. A child that cannot be started gets only the count-0
+    // call, with End saying why, and kNoStatus; without `wait` its EProcessStartError is raised instead. An error
     // raised by a handler does not stop the run: it still ends with its one count-0 call, and the first such
     // error is raised afterwards.
     int32_t Run(std::ostream* output, bool wait);
@@ -65,6 +67,7 @@ public:
 private:
     void ReadWhileRunning();
     void DrainAfterExit();
+    void ReadEnd();
     void DeliverChunk(int32_t n);
     void EndRun();
 
@@ -84,10 +87,8 @@ public:
     void SetEnvironmentOverrides(const TEnvironmentOverrides& value);
 
     TOutputChunkEvent OnOutputChunk;
-    TStartErrorEvent OnStartError;
-    // Called in the same hand-over as the end call, just before it, in this order.
-    TTermSignalEvent OnTermSignal;
-    TExitStatusEvent OnExitStatus;
+    // Called in the same hand-over as the end call, just before it.
+    TRunEndEvent OnRunEnd;
     // Called in a hand-over of its own after the end call, when a handler failed; the error is also
     // written to standard error.
     THandlerErrorEvent OnHandlerError;
@@ -99,7 +100,6 @@ private:
     void HandleRunnerOutput(const char* chunk, int32_t count);
     void DoOutputChunk();
     void DoEndOfRun();
-    void HandleRunnerStartError(const std::string& reason);
     void ReportHandlerError(const std::string& message);
 
     std::unique_ptr<TShellCommandRunner> Runner;

@@ -205,7 +205,7 @@ protected:
         form.runState().currentMode = mode;
         for (const std::string& chunk : cutIntoChunks(output.toStdString(), 4096))
             form.ProcessOutput(chunk.data(), static_cast<int32_t>(chunk.size()));
-        form.runState().exitStatus = exitStatus;
+        form.runState().runEnd.ExitStatus = exitStatus;
         form.ProcessOutput(nullptr, 0);
         return form.memLog->toPlainText();
     }

@@ -49,7 +49,8 @@ TEST(ChildEndTest, SignalThatEndedTheChildIsKnownBesideItsStatusAndItsOutputArri
         EXPECT_EQ(run.runner.Run(nullptr, true), c.exitStatus);
 
         EXPECT_EQ(run.runner.ExitStatus, c.exitStatus);
-        EXPECT_EQ(run.runner.TermSignal, c.termSignal);
+        EXPECT_EQ(run.runner.End.ExitStatus, c.exitStatus);
+        EXPECT_EQ(run.runner.End.TermSignal, c.termSignal);
         EXPECT_EQ(run.recorder.text, "before the end\n");
         EXPECT_EQ(run.recorder.endCalls(), 1);
     }
@@ -100,9 +101,11 @@ TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
     const ChildStatusesCollectedElsewhere collectedElsewhere;
     DirectRun run(commandLine("sleep_then_write", {"0", "before the end\n", "0"}));
 
-    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kStatusUnreadable);
+    EXPECT_NE(run.runner.Run(nullptr, true), 0);
 
-    EXPECT_EQ(run.runner.TermSignal, 0);
+    EXPECT_TRUE(run.runner.End.StatusUnreadable);
+    EXPECT_FALSE(run.runner.End.Succeeded());
+    EXPECT_EQ(run.runner.End.TermSignal, 0);
     EXPECT_EQ(run.recorder.text, "before the end\n");
     EXPECT_THAT(run.recorder.counts, testing::Contains(0).Times(1));
 }

@@ -60,7 +60,7 @@ TEST_P(RunnerDeliversOutput, InOrderInChunksOfAtMostTheBufferThenOneEndCall) {
     EXPECT_TRUE(run.recorder.text == patternBytes(0, static_cast<size_t>(c.count))) << "output lost or reordered";
     EXPECT_EQ(run.runner.BytesRead, c.count);
     EXPECT_EQ(run.runner.ExitStatus, c.exitStatus);
-    EXPECT_EQ(run.runner.TermSignal, 0);
+    EXPECT_EQ(run.runner.End.TermSignal, 0);
     EXPECT_EQ(exitStatusAtTheEndCall, c.exitStatus);
     EXPECT_TRUE(copy.str() == run.recorder.text);
     EXPECT_EQ(run.runner.Process, nullptr);
@@ -169,7 +169,7 @@ TEST_P(RunnerSurvivesThrowingHandler, EndsTheRunExactlyOnceThenRaisesTheError) {
 
     EXPECT_THROW(run.runner.Run(nullptr, true), std::runtime_error);
 
-    EXPECT_THAT(run.recorder.startErrors, testing::IsEmpty());
+    EXPECT_TRUE(run.runner.End.Started());
     EXPECT_EQ(run.runner.ExitStatus, 0);
     EXPECT_EQ(endCalls, 1);
     EXPECT_EQ(delivered, 20000);
@@ -227,9 +227,7 @@ protected:
         WatchedThread& thread = create(line);
         if (withHandlers) {
             thread.OnOutputChunk = recorder.chunkHandler();
-            thread.OnStartError = recorder.startErrorHandler();
-            thread.OnTermSignal = recorder.termSignalHandler();
-            thread.OnExitStatus = recorder.exitStatusHandler();
+            thread.OnRunEnd = recorder.endHandler();
         }
         thread.Start();
     }
@@ -252,14 +250,14 @@ TEST_F(RunnerThreadTest, HandsAStartErrorOverBeforeTheEndCall) {
 
     serveHandOversUntilTheEnd();
 
-    EXPECT_EQ(recorder.startErrors.size(), 1u);
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    EXPECT_TRUE(recorder.ends.front().StartError.has_value());
     EXPECT_THAT(recorder.counts, ElementsAre(0));
     EXPECT_TRUE(threadFreed());
 }
 
 struct ExitStatusCase {
     const char* name;
-    bool starts;
     int32_t exitStatus;
     friend std::ostream& operator<<(std::ostream& out, const ExitStatusCase& c) { return out << c.name; }
 };
@@ -269,24 +267,27 @@ class RunnerThreadHandsOverTheExitStatus : public RunnerThreadTest,
 
 TEST_P(RunnerThreadHandsOverTheExitStatus, JustBeforeTheEndCall) {
     const ExitStatusCase c = GetParam();
-    start(c.starts ? commandLine("write_bytes", {"10000", std::to_string(c.exitStatus)}) : "", true);
+    start(commandLine("write_bytes", {"10000", std::to_string(c.exitStatus)}), true);
 
     ASSERT_TRUE(serveHandOversUntilTheEnd());
 
-    EXPECT_THAT(recorder.exitStatuses, ElementsAre(c.exitStatus));
-    EXPECT_EQ(recorder.callsBeforeExitStatus, recorder.counts.size() - 1) << "not right before the end call";
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    const TRunEnd& end = recorder.ends.front();
+    EXPECT_EQ(end.ExitStatus, c.exitStatus);
+    EXPECT_EQ(end.Succeeded(), c.exitStatus == 0);
+    EXPECT_FALSE(end.StartError.has_value());
+    EXPECT_FALSE(end.StatusUnreadable);
+    EXPECT_EQ(recorder.callsBeforeEnd, recorder.counts.size() - 1) << "not right before the end call";
     // A child that ends by itself with a signal's status was not stopped by the signal.
-    EXPECT_THAT(recorder.termSignals, ElementsAre(0));
-    EXPECT_EQ(recorder.termSignalsBeforeExitStatus, 1u);
+    EXPECT_EQ(end.TermSignal, 0);
     EXPECT_EQ(recorder.endCalls(), 1);
     EXPECT_THAT(recorder.threads, Each(std::this_thread::get_id()));
     EXPECT_TRUE(threadFreed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunnerThreadHandsOverTheExitStatus,
-                         testing::Values(ExitStatusCase{"Success", true, 0}, ExitStatusCase{"Failure", true, 2},
-                                         ExitStatusCase{"FailureWithAKilledChildsStatus", true, 137},
-                                         ExitStatusCase{"NotStarted", false, TShellCommandRunner::kNotStarted}),
+                         testing::Values(ExitStatusCase{"Success", 0}, ExitStatusCase{"Failure", 2},
+                                         ExitStatusCase{"FailureWithAKilledChildsStatus", 137}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A tool that leaves a background process behind, which holds the output pipe open for minutes.
@@ -301,7 +302,8 @@ TEST_F(RunnerThreadTest, EndsOnceTheChildHasEndedThoughABackgroundProcessHoldsTh
 
     EXPECT_TRUE(ended) << "the run waited for the background process";
     EXPECT_TRUE(recorder.text.substr(idEnd + 1) == patternBytes(0, 300000)) << "output lost";
-    EXPECT_THAT(recorder.exitStatuses, ElementsAre(3));
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    EXPECT_EQ(recorder.ends.front().ExitStatus, 3);
     EXPECT_EQ(recorder.endCalls(), 1);
     EXPECT_TRUE(threadFreed());
 }

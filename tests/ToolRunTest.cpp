@@ -191,7 +191,7 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
         EXPECT_THAT(form.memLog->toPlainText().toStdString(), testing::MatchesRegex(tool.logLine));
         EXPECT_EQ(statusText(form), tool.status);
         EXPECT_EQ(form.prgAvance->value(), 0);
-        EXPECT_EQ(run().exitStatus, TShellCommandRunner::kNotStarted);
+        EXPECT_TRUE(run().runEnd.StartError.has_value());
         EXPECT_EQ(run().outputText, "");
     }
 }
@@ -224,7 +224,7 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
         form.Exec(consoleState.toolName, {"0", output, QByteArray::number(c.exitStatus)});
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_EQ(run().exitStatus, c.exitStatus);
+        EXPECT_EQ(run().runEnd.ExitStatus, c.exitStatus);
         EXPECT_EQ(form.prgAvance->value(), c.progress);
         EXPECT_EQ(form.memLog->toPlainText().toStdString(),
                   ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
@@ -262,7 +262,7 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
         {"status lost",
          "sleep_then_write",
          {"0", output, "0"},
-         TShellCommandRunner::kStatusUnreadable,
+         0,
          "esptool.exe has ended, but its exit status could not be read.",
          std::nullopt,
          true},
@@ -289,7 +289,8 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
         form.Exec(consoleState.toolName, c.arguments);
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_EQ(run().exitStatus, c.exitStatus);
+        EXPECT_EQ(run().runEnd.ExitStatus, c.exitStatus);
+        EXPECT_EQ(run().runEnd.StatusUnreadable, c.statusesCollectedElsewhere);
         EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(output) + c.lastLogLine);
         EXPECT_EQ(form.prgAvance->value(), 0);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
@@ -590,7 +591,7 @@ TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
         run().beginChain();
         run().detectStep = 2;
         run().currentMode = RunMode::ChipId;
-        run().exitStatus = c.exitStatus;
+        run().runEnd.ExitStatus = c.exitStatus;
 
         chunkCall(form, c.output);
         endCall(form);

@@ -16,11 +16,8 @@ struct Recorder {
     std::string text;
     std::vector<int32_t> counts;
     std::vector<std::thread::id> threads;
-    std::vector<std::string> startErrors;
-    std::vector<int32_t> termSignals;
-    std::vector<int32_t> exitStatuses;
-    size_t callsBeforeExitStatus = 0;       // output calls made before the exit status came
-    size_t termSignalsBeforeExitStatus = 0; // term signals that came before the exit status
+    std::vector<TRunEnd> ends;
+    size_t callsBeforeEnd = 0; // output calls made before the run's end came
 
     TOutputChunkEvent chunkHandler() {
         return [this](const char* chunk, int32_t count) {
@@ -29,20 +26,10 @@ struct Recorder {
             threads.push_back(std::this_thread::get_id());
         };
     }
-    TStartErrorEvent startErrorHandler() {
-        return [this](const std::string& reason) { startErrors.push_back(reason); };
-    }
-    TTermSignalEvent termSignalHandler() {
-        return [this](int32_t termSignal) {
-            termSignals.push_back(termSignal);
-            threads.push_back(std::this_thread::get_id());
-        };
-    }
-    TExitStatusEvent exitStatusHandler() {
-        return [this](int32_t exitStatus) {
-            exitStatuses.push_back(exitStatus);
-            callsBeforeExitStatus = counts.size();
-            termSignalsBeforeExitStatus = termSignals.size();
+    TRunEndEvent endHandler() {
+        return [this](const TRunEnd& end) {
+            ends.push_back(end);
+            callsBeforeEnd = counts.size();
             threads.push_back(std::this_thread::get_id());
         };
     }
@@ -58,21 +45,21 @@ struct DirectRun {
     explicit DirectRun(const std::string& line) {
         runner.CommandLine = line;
         runner.OnOutputChunk = recorder.chunkHandler();
-        runner.OnStartError = recorder.startErrorHandler();
     }
 };
 
-// A run whose child cannot be started: Run reports it, the handlers get the reason and then the one count-0
+// A run whose child cannot be started: Run reports it, its end says why, the handler gets the one count-0
 // call, and nothing of the run is left.
 inline void expectStartFailureThenOneEndCall(const std::string& line, const std::string& workingDirectory = "") {
     SCOPED_TRACE(line);
     DirectRun run(line);
     run.runner.WorkingDirectory = workingDirectory;
 
-    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNotStarted);
+    EXPECT_NE(run.runner.Run(nullptr, true), 0);
 
-    ASSERT_EQ(run.recorder.startErrors.size(), 1u);
-    EXPECT_FALSE(run.recorder.startErrors.front().empty());
+    ASSERT_TRUE(run.runner.End.StartError.has_value());
+    EXPECT_FALSE(run.runner.End.StartError->empty());
+    EXPECT_FALSE(run.runner.End.Succeeded());
     EXPECT_THAT(run.recorder.counts, testing::ElementsAre(0));
     EXPECT_EQ(run.runner.Process, nullptr);
 }
