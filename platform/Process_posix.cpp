@@ -6,9 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -153,6 +157,43 @@ Fd childEndDescriptor(pid_t pid) {
     return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
+// The state letter and process group of a process, from its line in /proc; nothing once it is gone.
+std::optional<std::pair<char, pid_t>> stateAndGroup(const std::filesystem::path& processFolder) {
+    std::ifstream stat(processFolder / "stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // The command's name, in parentheses, may hold any character: the fields after it are read from its end.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    if (!(fields >> state >> parent >> group))
+        return std::nullopt;
+    return std::make_pair(state, group);
+}
+
+// Whether a process of the group still runs. One that has ended no longer counts, though its parent has not
+// collected its end yet: a stopped child's own children are collected by whoever adopts them, maybe never.
+// Where the processes cannot be listed, the group counts as running.
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH)
+        return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = stateAndGroup(entry.path());
+        if (process && process->second == group && process->first != 'Z' && process->first != 'X')
+            return true;
+    }
+    return static_cast<bool>(error);
+}
+
 // A child ended by a signal reports 128 plus the signal number, as shells do.
 int32_t exitStatusOf(int waitStatus) {
     if (WIFEXITED(waitStatus))
@@ -187,9 +228,8 @@ struct TProcess::Handles {
         lastStopSignal = TClock::now();
     }
 
-    // The leader counts until its end has been collected, even as a zombie; the rest of the group until none
-    // of it is left.
-    bool groupEnded() const { return ended && ::kill(-pid, 0) != 0 && errno == ESRCH; }
+    // The leader counts until its end has been collected: till then its process id is the group's.
+    bool groupEnded() const { return ended && !groupRuns(pid); }
 
     bool stopUnderWay() {
         const std::lock_guard<std::mutex> lock(guard);
