@@ -5,23 +5,6 @@
 #include <sstream>
 #include <string>
 
-// While the object lives, this process ignores SIGCHLD, so the system collects each child as it ends and
-// waitpid finds no status to read: as in a program where something else waits for every child.
-class ChildStatusesCollectedElsewhere {
-public:
-    ChildStatusesCollectedElsewhere() {
-        struct sigaction ignore{};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGCHLD, &ignore, &previous_);
-    }
-    ~ChildStatusesCollectedElsewhere() { ::sigaction(SIGCHLD, &previous_, nullptr); }
-    ChildStatusesCollectedElsewhere(const ChildStatusesCollectedElsewhere&) = delete;
-    ChildStatusesCollectedElsewhere& operator=(const ChildStatusesCollectedElsewhere&) = delete;
-
-private:
-    struct sigaction previous_{};
-};
-
 // While the object lives, this process ignores `signal`, as a program that a shell starts in the background
 // ignores SIGINT; children inherit that unless they are started otherwise.
 class SignalIgnored {
@@ -38,6 +21,13 @@ public:
 private:
     int signal_;
     struct sigaction previous_{};
+};
+
+// While the object lives, this process ignores SIGCHLD, so the system collects each child as it ends and
+// waitpid finds no status to read: as in a program where something else waits for every child.
+class ChildStatusesCollectedElsewhere : public SignalIgnored {
+public:
+    ChildStatusesCollectedElsewhere() : SignalIgnored(SIGCHLD) {}
 };
 
 // Whether the process of that id still runs: it exists, and has not ended waiting for its parent to collect it.
