@@ -78,7 +78,8 @@ CommandLineOptions::CommandLineOptions(const QStringList& arguments)
       version_({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Displays the version and exits.")) {
     parser_.setApplicationDescription(
         QStringLiteral("Flashdock programs an ESP8266 board over a serial port: it runs the flashing tool\n"
-                       "esptool.exe, found in the folder it is started in, and shows what the tool reports.\n"
+                       "esptool.exe from the folder it is started in, or else the esptool installed on the\n"
+                       "PATH, and shows what the tool reports.\n"
                        "Without options it opens its window. Qt's own options, such as -platform NAME,\n"
                        "-style NAME or -reverse, are handed to Qt."));
     parser_.addOption(help_);

@@ -2,12 +2,11 @@
 
 #include "app/CaptionFit.h"
 #include "app/Centring.h"
+#include "app/ComboBoxes.h"
 #include "app/ConsoleState.h"
 #include "app/FormCreation.h"
-#include "app/ResourceStrings.h"
-#include "console/RunState.h"
-#include "console/ToolCommands.h"
-#include "console/ToolLog.h"
+#include "app/ToolLog.h"
+#include "console/ResourceStrings.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
 #include "platform/qt/WindowSystem.h"
@@ -17,9 +16,14 @@
 namespace {
 const QColor kStoppedColour(255, 0, 0);
 const QColor kRunningColour(0, 128, 0);
+
+QByteArray textOf(const QComboBox* box) {
+    return box->currentText().toLocal8Bit();
+}
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), runState_(std::make_unique<RunState>()) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), console_(std::make_unique<FlashingConsole>(static_cast<const ChoiceSource&>(*this))) {
     consoleState.Form1 = this;
     setupUi(this);
     toolLog_ = std::make_unique<ToolLog>(*memLog);
@@ -29,6 +33,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), runState_(std::make_unique<Ru
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    showConsole();
     connectHandlers();
     runCreationHandler([this] { FormCreate(); });
     captionFitter_->fitAll();
@@ -57,9 +62,26 @@ void TForm1::connectHandlers() {
     onClick(lblChipid, [this] { lblChipidClick(); });
 }
 
+// Everything the console says, shown in the controls that show it.
+void TForm1::showConsole() {
+    FlashingConsole* shown = console_.get();
+    connect(shown, &FlashingConsole::statusChanged, this,
+            [this](bool running) { running ? setRunningStatus() : setStoppedStatus(); });
+    connect(shown, &FlashingConsole::progressChanged, prgAvance, &QProgressBar::setValue);
+    connect(shown, &FlashingConsole::actionButtonsVisibleChanged, this, &TForm1::setActionButtonsVisible);
+    connect(shown, &FlashingConsole::chipCaptionChanged, this, &TForm1::showChipCaption);
+    connect(shown, &FlashingConsole::flashSizeDetected, this, &TForm1::showDetectedFlashSize);
+    connect(shown, &FlashingConsole::logStarted, this, [this] { toolLog_->startRun(); });
+    connect(shown, &FlashingConsole::logOutput, this, [this](const QByteArray& chunk) { toolLog_->showOutput(chunk); });
+    connect(shown, &FlashingConsole::logOutputEnded, this, [this] { toolLog_->endOutput(); });
+    connect(shown, &FlashingConsole::logLine, this, [this](const QString& line) { toolLog_->appendLine(line); });
+    connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
+    connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
+    connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
+}
+
 void TForm1::FormCreate() {
-    consoleState.toolName = "esptool.exe";
-    consoleState.firmwareList.clear();
+    console_->FormCreate();
     cbbFirmware->setEditText(QString());
     cbbFlashMode->addItems({"qio", "qout", "dio", "dout"});
     cbbFlashMode->setCurrentIndex(2);
@@ -71,12 +93,76 @@ void TForm1::FormCreate() {
     centreOnScreen();
     prgAvance->setMinimum(0);
     prgAvance->setMaximum(100);
-    fillPortBox();
+    // A drop-down list: ports are picked from the list, never typed.
+    cbbPort->setEditable(false);
+    console_->listPorts();
     bntComRefresh->setVisible(true);
-    for (const RunMode mode : {RunMode::FlashSize, RunMode::MacAddress, RunMode::ChipId})
-        showStartCaption(*detectionStepOf(mode));
+    console_->showStartCaptions();
     versionSoft();
     findFirmware();
+}
+
+ConsoleChoices TForm1::choices() const {
+    return {textOf(cbbPort),      cbbPort->currentIndex(),      textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
+            textOf(cbbFlashSize), cbbFlashSize->currentIndex(), textOf(cbbFrequency), cbbFirmware->currentIndex()};
+}
+
+void TForm1::btnStartClick() {
+    console_->flash();
+}
+
+void TForm1::btnEraseClick() {
+    console_->erase();
+}
+
+void TForm1::btnBackupClick() {
+    console_->backup();
+}
+
+void TForm1::bntDetectClick() {
+    console_->detect();
+}
+
+void TForm1::btnMacClick() {
+    console_->readMacAddress();
+}
+
+void TForm1::btnChioClick() {
+    console_->readChipId();
+}
+
+void TForm1::btnAutoFlashSizeClick() {
+    console_->readFlashSize();
+}
+
+void TForm1::lblMacAddressClick() {
+    console_->copyValue(RunMode::MacAddress);
+}
+
+void TForm1::lblFlashSizeClick() {
+    console_->copyValue(RunMode::FlashSize);
+}
+
+void TForm1::lblChipidClick() {
+    console_->copyValue(RunMode::ChipId);
+}
+
+void TForm1::GroupBox1Click() {}
+
+void TForm1::bntComRefreshClick() {
+    console_->listPorts();
+}
+
+void TForm1::findFirmware() {
+    console_->findFirmware();
+}
+
+void TForm1::btnBrowseClick() {
+    findFirmware();
+}
+
+void TForm1::btnChangeClick() {
+    console_->changeFirmwareFolder();
 }
 
 void TForm1::centreOnScreen() {
@@ -105,8 +191,15 @@ void TForm1::setChipCaption(QLabel* label, const QString& caption) {
     captionFitter_->fit(*label);
 }
 
-void TForm1::showStartCaption(const DetectionStep& step) {
-    setChipCaption(this->*step.label, step.startCaption);
+void TForm1::showChipCaption(RunMode step, const QString& caption) {
+    QLabel* const labels[] = {lblMacAddress, lblFlashSize, lblChipid};
+    for (size_t index = 0; index < kDetectionSteps.size(); ++index)
+        if (kDetectionSteps[index].mode == step)
+            setChipCaption(labels[index], caption);
+}
+
+void TForm1::showDetectedFlashSize(const QString& size) {
+    cbbFlashSize->setCurrentIndex(cbbFlashSize->findText(size));
 }
 
 void TForm1::setActionButtonsVisible(bool visible) {
@@ -114,4 +207,23 @@ void TForm1::setActionButtonsVisible(bool visible) {
     bntDetect->setVisible(visible);
     btnErase->setVisible(visible);
     btnBackup->setVisible(visible);
+}
+
+// A box filled from empty selects its first item; no port is chosen until the user picks one.
+void TForm1::fillPortBox(const QStringList& ports) {
+    clearItemsAndText(*cbbPort);
+    cbbPort->addItems(ports);
+    cbbPort->setCurrentIndex(-1);
+}
+
+void TForm1::fillFirmwareBox(const QStringList& images, const QString& prompt) {
+    clearItemsAndText(*cbbFirmware);
+    for (const QString& image : images) {
+        cbbFirmware->addItem(image);
+        // The first item added to the empty box selects itself, and the prompt must match no item. Deselecting
+        // rewrites the text as well, which a folder of thousands of images feels, so it is done only then.
+        if (cbbFirmware->currentIndex() != -1)
+            cbbFirmware->setCurrentIndex(-1);
+        cbbFirmware->setEditText(prompt);
+    }
 }

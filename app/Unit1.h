@@ -1,42 +1,29 @@
 #pragma once
 
-#include "platform/qt/Dialogs.h"
+#include "console/FlashingConsole.h"
 #include "ui_Unit1.h"
 
-#include <QByteArray>
-#include <QByteArrayList>
 #include <QWidget>
 
-#include <cstdint>
 #include <memory>
 
 class CaptionFitter;
-class RunState;
 class ToolLog;
-struct DetectionStep;
 
-// The main window. Declared here once; its methods live by concern:
-// app/Unit1.cpp (frame, start-up state, status, action buttons), console/ToolRun.cpp (Exec, ProcessOutput),
-// console/Commands.cpp (Flash, Erase, Backup), console/Detection.cpp (chip detection),
-// console/FailureAdvice.cpp (advice after a failed run), console/Choices.cpp (the boxes' texts as the tool
-// gets them), console/Ports.cpp (port box), console/Firmware.cpp (firmware catalogue), app/Version.cpp (title,
-// About). The life of its tool runs is console/RunState; what each command is, console/ToolCommands.
-class TForm1 : public QWidget, public Ui::TForm1 {
+// The main window: its controls, and what they show of the flashing console, which does the work. Declared
+// here once; its methods live in app/Unit1.cpp (frame, start-up state, what the console shows, the handlers)
+// and app/Version.cpp (title, About).
+class TForm1 : public QWidget, public Ui::TForm1, private ChoiceSource {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    virtual void findFirmware();
-    virtual void versionSoft();
-    virtual void detectAll();
+    void findFirmware();
+    void versionSoft();
 
     void FormCreate();
-
-    // Tool run
-    void Exec(const QByteArray& toolName, const QByteArrayList& arguments);
-    void ProcessOutput(const char* chunk, int32_t count);
 
     // Commands
     void btnStartClick();
@@ -66,31 +53,20 @@ public:
     void setActionButtonsVisible(bool visible);
     void setChipCaption(QLabel* label, const QString& caption);
 
-    // Idle, one run or the detection chain; it says when the window has finished with a run (runEnded).
-    RunState& runState() const { return *runState_; }
-
-    TSelectDirectoryDialog SelectDirectoryDialog1;
-    TSaveDialog SaveDialog1;
+    FlashingConsole& console() const { return *console_; }
 
 private:
-    static QByteArray textOf(const QComboBox* box);
-    QByteArray chosenPort() const;
-    void prepareBackupDialog();
-    void endDetectionChain();
-    void endRun();
-    bool runFailed() const;
-    void showDetectedValue(const DetectionStep& step, const QByteArray& value);
-    void showOutcome(bool detectionStepFailed);
-    void adviseOnFailure();
-    void runSingleStep(const QByteArrayList& arguments);
-    void copyCaptionValue(const DetectionStep& step);
+    ConsoleChoices choices() const override;
     void connectHandlers();
+    void showConsole();
     void setStatus(const QString& caption, const QColor& colour);
-    void fillPortBox();
-    void showStartCaption(const DetectionStep& step);
+    void showChipCaption(RunMode step, const QString& caption);
+    void showDetectedFlashSize(const QString& size);
+    void fillPortBox(const QStringList& ports);
+    void fillFirmwareBox(const QStringList& images, const QString& prompt);
     void centreOnScreen();
 
-    std::unique_ptr<RunState> runState_;
+    std::unique_ptr<FlashingConsole> console_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
     std::unique_ptr<CaptionFitter> captionFitter_;
 };

@@ -29,8 +29,11 @@ void BM_FindFirmwareInLargeFolder(benchmark::State& state) {
     createFiles(folder, "notes-%05d.txt", kOtherFiles);
     ScriptedPlatform scripted;
     const PlatformOverride quietDialogs(scripted);
+    // The working folder is where the first search looks.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
     TForm1 form;
-    consoleState.firmwareFolder = QFile::encodeName(folder.path());
+    QDir::setCurrent(before);
 
     for (auto _ : state)
         form.findFirmware();

@@ -2,8 +2,8 @@
 #   flashdock_platform_qt  platform/qt/: the desktop seam with its Qt implementation, dialog objects, label clicks,
 #                          list item heights, the Qt event loop as the hand-over's UI thread; on Linux, the serial
 #                          ports Qt finds presented as the registry's serial-device map
-#   flashdock_app          app/ and console/ with their windows: the main window is one class whose methods live
-#                          in both folders by concern, so the two are one target
+#   flashdock_console      console/: what the main window does with the flashing tool, without a widget
+#   flashdock_app          app/ with its windows, above the console
 add_library(flashdock_platform_qt STATIC
     platform/qt/Clicks.cpp
     platform/qt/ComboBox.cpp
@@ -26,35 +26,40 @@ else()
 endif()
 flashdock_warnings(flashdock_platform_qt)
 
+add_library(flashdock_console STATIC
+    console/Commands.cpp
+    console/Detection.cpp
+    console/FailureCause.cpp
+    console/Firmware.cpp
+    console/FirmwareSearch.cpp
+    console/FlashingConsole.cpp
+    console/PortAccess.cpp
+    console/Ports.cpp
+    console/ResourceStrings.cpp
+    console/RunOutcome.cpp
+    console/RunState.cpp
+    console/ToolCommands.cpp
+    console/ToolLocation.cpp
+    console/ToolOutput.cpp
+)
+set_target_properties(flashdock_console PROPERTIES AUTOMOC ON)
+target_include_directories(flashdock_console PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(flashdock_console PUBLIC flashdock_runner flashdock_console_core flashdock_platform_qt Qt6::Core)
+flashdock_warnings(flashdock_console)
+
 add_library(flashdock_app STATIC
     app/CaptionFit.cpp
     app/CommandLineOptions.cpp
     app/ConsoleState.cpp
     app/FormCreation.cpp
-    app/ResourceStrings.cpp
     app/Startup.cpp
+    app/ToolLog.cpp
     app/Translation.cpp
     app/Unit1.cpp
     app/Unit1.ui
     app/Unit2.cpp
     app/Unit2.ui
     app/Version.cpp
-    console/Choices.cpp
-    console/Commands.cpp
-    console/Detection.cpp
-    console/FailureAdvice.cpp
-    console/FailureCause.cpp
-    console/Firmware.cpp
-    console/FirmwareSearch.cpp
-    console/PortAccess.cpp
-    console/Ports.cpp
-    console/RunOutcome.cpp
-    console/RunState.cpp
-    console/ToolCommands.cpp
-    console/ToolLocation.cpp
-    console/ToolLog.cpp
-    console/ToolOutput.cpp
-    console/ToolRun.cpp
     resources/flashdock.qrc
 )
 # Only this library has windows, layouts and resources for Qt's generators.
@@ -62,8 +67,7 @@ set_target_properties(flashdock_app PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON 
 # The generated window headers are part of the windows' interface.
 target_include_directories(flashdock_app PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/flashdock_app_autogen/include)
 target_compile_definitions(flashdock_app PUBLIC FLASHDOCK_CONTACT_EMAIL="${FLASHDOCK_CONTACT_EMAIL}")
-target_link_libraries(flashdock_app PUBLIC flashdock_runner flashdock_console_core flashdock_app_core
-    flashdock_platform_qt Qt6::Widgets)
+target_link_libraries(flashdock_app PUBLIC flashdock_console flashdock_app_core flashdock_platform_qt Qt6::Widgets)
 flashdock_warnings(flashdock_app)
 
 # Catalogues: the default texts (en) and the translations. Sources are refreshed with the
@@ -71,7 +75,7 @@ flashdock_warnings(flashdock_app)
 set(FLASHDOCK_TS_FILES translations/flashdock_en.ts translations/flashdock_fr.ts)
 # Only these files hold translatable texts.
 qt_add_lupdate(flashdock_app TS_FILES ${FLASHDOCK_TS_FILES} OPTIONS -locations none
-    SOURCES ${PROJECT_SOURCE_DIR}/app/ResourceStrings.cpp ${PROJECT_SOURCE_DIR}/app/Unit1.ui ${PROJECT_SOURCE_DIR}/app/Unit2.ui)
+    SOURCES ${PROJECT_SOURCE_DIR}/console/ResourceStrings.cpp ${PROJECT_SOURCE_DIR}/app/Unit1.ui ${PROJECT_SOURCE_DIR}/app/Unit2.ui)
 qt_add_lrelease(flashdock_app TS_FILES ${FLASHDOCK_TS_FILES} OPTIONS -idbased QM_FILES_OUTPUT_VARIABLE FLASHDOCK_QM_FILES)
 qt_add_resources(flashdock_app flashdock_translations PREFIX /i18n BASE ${CMAKE_CURRENT_BINARY_DIR} FILES ${FLASHDOCK_QM_FILES})
 

@@ -1,8 +1,5 @@
-#include "app/ConsoleState.h"
-#include "app/ResourceStrings.h"
-#include "app/Unit1.h"
-#include "console/RunState.h"
-#include "console/ToolCommands.h"
+#include "console/FlashingConsole.h"
+#include "console/ResourceStrings.h"
 #include "platform/qt/Platform.h"
 
 #include <QDir>
@@ -26,66 +23,74 @@ QByteArray backupLength(const QByteArray& sizeText) {
 }
 } // namespace
 
-void TForm1::btnStartClick() {
-    if (!runState_->idle())
+// Every command in one protocol: refused while a run is active, then its own checks and questions, then the
+// run, which Exec refuses in turn if another started while a question was open.
+void FlashingConsole::runCommand(RunMode mode, const CommandArguments& arguments) {
+    if (refusedWhileRunning())
         return;
-    const int image = cbbFirmware->currentIndex();
-    if (consoleState.firmwareList.isEmpty() || image < 0 || image >= consoleState.firmwareList.size() ||
-        cbbPort->currentIndex() < 0 || cbbFlashMode->currentIndex() < 0) {
-        platform().showInformation(unit1::chooseoption());
-        return;
-    }
-    const QByteArrayList arguments =
-        transferArguments(chosenPort()) +
-        QByteArrayList{subcommandOf(RunMode::Flash),       "--flash_mode", textOf(cbbFlashMode), "--flash_size",
-                       textOf(cbbFlashSize) + "MB",        "--flash_freq", textOf(cbbFrequency), "0x0",
-                       consoleState.firmwareList.at(image)};
-    runState_->currentMode = RunMode::Flash;
-    Exec(consoleState.toolName, arguments);
+    if (const std::optional<QByteArrayList> ready = arguments(choices_.choices()))
+        Exec(toolName_, *ready, mode);
 }
 
-void TForm1::btnEraseClick() {
-    if (!runState_->idle())
-        return;
-    if (chosenPort().isEmpty()) {
+void FlashingConsole::flash() {
+    runCommand(RunMode::Flash, [this](const ConsoleChoices& chosen) { return flashArguments(chosen); });
+}
+
+void FlashingConsole::erase() {
+    runCommand(RunMode::Erase, [this](const ConsoleChoices& chosen) { return eraseArguments(chosen); });
+}
+
+void FlashingConsole::backup() {
+    runCommand(RunMode::Backup, [this](const ConsoleChoices& chosen) { return backupArguments(chosen); });
+}
+
+std::optional<QByteArrayList> FlashingConsole::flashArguments(const ConsoleChoices& chosen) {
+    const int image = chosen.firmwareIndex;
+    if (firmwareList_.isEmpty() || image < 0 || image >= firmwareList_.size() || chosen.portIndex < 0 ||
+        chosen.flashModeIndex < 0) {
+        platform().showInformation(unit1::chooseoption());
+        return std::nullopt;
+    }
+    return transferArguments(chosen.port) +
+           QByteArrayList{subcommandOf(RunMode::Flash), "--flash_mode", chosen.flashMode, "--flash_size",
+                          chosen.flashSize + "MB",      "--flash_freq", chosen.frequency, "0x0",
+                          firmwareList_.at(image)};
+}
+
+std::optional<QByteArrayList> FlashingConsole::eraseArguments(const ConsoleChoices& chosen) {
+    if (chosen.port.isEmpty()) {
         platform().showInformation(unit1::choosecomport());
-        return;
+        return std::nullopt;
     }
     if (!confirmed(unit1::eraseesp())) {
         platform().showInformation(unit1::cancelerase());
-        return;
+        return std::nullopt;
     }
-    runState_->currentMode = RunMode::Erase;
-    Exec(consoleState.toolName, portArguments(chosenPort()) << subcommandOf(RunMode::Erase));
+    return portArguments(chosen.port) << subcommandOf(RunMode::Erase);
 }
 
-void TForm1::btnBackupClick() {
-    if (!runState_->idle())
-        return;
-    if (cbbPort->currentIndex() < 0) {
+std::optional<QByteArrayList> FlashingConsole::backupArguments(const ConsoleChoices& chosen) {
+    if (chosen.portIndex < 0) {
         platform().showInformation(unit1::choosecomport());
-        return;
+        return std::nullopt;
     }
-    if (cbbFlashSize->currentIndex() < 0) {
+    if (chosen.flashSizeIndex < 0) {
         platform().showInformation(unit1::chooseram());
-        return;
+        return std::nullopt;
     }
     prepareBackupDialog();
     if (!SaveDialog1.Execute())
-        return;
+        return std::nullopt;
     // The tool itself replaces the file; only the user can allow that.
     if (QFileInfo(SaveDialog1.FileName).isFile() && !confirmed(unit1::writeesp()))
-        return;
-    const QByteArrayList arguments =
-        transferArguments(chosenPort()) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
-                                                         backupLength(textOf(cbbFlashSize)),
-                                                         SaveDialog1.FileName.toLocal8Bit()};
-    runState_->currentMode = RunMode::Backup;
-    Exec(consoleState.toolName, arguments);
+        return std::nullopt;
+    return transferArguments(chosen.port) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
+                                                           backupLength(chosen.flashSize),
+                                                           SaveDialog1.FileName.toLocal8Bit()};
 }
 
 // Nothing of an earlier backup is reused: every press starts in the working folder with "backup.bin".
-void TForm1::prepareBackupDialog() {
+void FlashingConsole::prepareBackupDialog() {
     SaveDialog1.InitialDir = QDir::currentPath();
     SaveDialog1.setDefaultExt(QStringLiteral("bin"));
     SaveDialog1.FileName = QStringLiteral("backup.bin");

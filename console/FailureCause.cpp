@@ -1,8 +1,12 @@
 #include "console/FailureCause.h"
 
+#include "console/LineBreaks.h"
+
 #include <QByteArrayView>
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 struct Marker {
@@ -37,21 +41,19 @@ constexpr std::array<QByteArrayView, 2> kSizeOption = {"flash_size", "flash-size
 constexpr std::array<QByteArrayView, 3> kSizeMBRejected = {": MB is not a known flash size", "invalid choice: 'MB'",
                                                            ": 'MB' is not one of"};
 
-QByteArrayView lineFrom(const QByteArray& text, qsizetype start) {
-    qsizetype end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-        ++end;
-    return QByteArrayView(text).sliced(start, end - start);
-}
-
-std::optional<FailureCause> portReason(const QByteArray& text) {
-    const qsizetype at = text.lastIndexOf(kPortNotOpened);
-    if (at < 0)
+// The reason after the last mention of a port that could not be opened.
+std::optional<FailureCause> portReason(const std::vector<std::string>& lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const QByteArrayView text(line->data(), static_cast<qsizetype>(line->size()));
+        const qsizetype at = text.lastIndexOf(kPortNotOpened);
+        if (at < 0)
+            continue;
+        const QByteArrayView reason = text.sliced(at + kPortNotOpened.size());
+        for (const Marker& marker : kPortReasons)
+            if (reason.contains(marker.text))
+                return marker.cause;
         return std::nullopt;
-    const QByteArrayView reason = lineFrom(text, at + kPortNotOpened.size());
-    for (const Marker& marker : kPortReasons)
-        if (reason.contains(marker.text))
-            return marker.cause;
+    }
     return std::nullopt;
 }
 
@@ -62,12 +64,11 @@ template <std::size_t count> bool containsAny(QByteArrayView text, const std::ar
     return false;
 }
 
-bool sizeMBRejected(const QByteArray& text) {
-    for (qsizetype start = 0; start < text.size();) {
-        const QByteArrayView line = lineFrom(text, start);
-        if (containsAny(line, kSizeOption) && containsAny(line, kSizeMBRejected))
+bool sizeMBRejected(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        const QByteArrayView text(line.data(), static_cast<qsizetype>(line.size()));
+        if (containsAny(text, kSizeOption) && containsAny(text, kSizeMBRejected))
             return true;
-        start += line.size() + 1;
     }
     return false;
 }
@@ -76,17 +77,13 @@ bool sizeMBRejected(const QByteArray& text) {
 std::optional<FailureCause> failureCauseIn(const QByteArray& outputEnd) {
     if (outputEnd.contains(kPortLocked))
         return FailureCause::PortBusy;
-    if (const std::optional<FailureCause> cause = portReason(outputEnd))
+    const std::vector<std::string> lines =
+        cutAtLineBreaks({outputEnd.constData(), static_cast<std::size_t>(outputEnd.size())});
+    if (const std::optional<FailureCause> cause = portReason(lines))
         return cause;
     if (outputEnd.contains(kNoAnswer))
         return FailureCause::NoAnswer;
-    if (sizeMBRejected(outputEnd))
+    if (sizeMBRejected(lines))
         return FailureCause::SizeRejected;
     return std::nullopt;
-}
-
-void OutputEnd::add(const QByteArray& chunk) {
-    bytes_ += chunk.right(kKeptBytes);
-    if (bytes_.size() > kKeptBytes)
-        bytes_.remove(0, bytes_.size() - kKeptBytes);
 }

@@ -17,15 +17,3 @@ enum class FailureCause {
 
 // The cause the end of a run's output shows; nothing when it shows none.
 std::optional<FailureCause> failureCauseIn(const QByteArray& outputEnd);
-
-// The last bytes of a run's output, where a failing tool says why, however much it printed before.
-class OutputEnd {
-public:
-    static constexpr qsizetype kKeptBytes = 8 * 1024; // a Python traceback with its message fits several times
-
-    void add(const QByteArray& chunk);
-    const QByteArray& bytes() const { return bytes_; }
-
-private:
-    QByteArray bytes_;
-};

@@ -1,8 +1,6 @@
-#include "app/ConsoleState.h"
-#include "app/ResourceStrings.h"
-#include "app/Unit1.h"
-#include "console/ComboBoxes.h"
 #include "console/FirmwareSearch.h"
+#include "console/FlashingConsole.h"
+#include "console/ResourceStrings.h"
 #include "platform/Paths.h"
 #include "platform/qt/Platform.h"
 
@@ -18,32 +16,22 @@ QByteArray asNativeFolder(const QString& folder) {
 }
 } // namespace
 
-void TForm1::findFirmware() {
-    clearItemsAndText(*cbbFirmware);
-    if (consoleState.firmwareFolder.isEmpty())
-        consoleState.firmwareFolder = asNativeFolder(QDir::currentPath());
-    consoleState.firmwareList = searchFirmware(consoleState.firmwareFolder);
-    if (consoleState.firmwareList.isEmpty())
-        platform().showInformation(unit1::nofirmwaredetected() + ' ' +
-                                   QString::fromLocal8Bit(consoleState.firmwareFolder));
-    for (const QByteArray& image : std::as_const(consoleState.firmwareList)) {
-        cbbFirmware->addItem(QString::fromLocal8Bit(image));
-        // The first item added to the empty box selects itself, and the prompt must match no item. Deselecting
-        // rewrites the text as well, which a folder of thousands of images feels, so it is done only then.
-        if (cbbFirmware->currentIndex() != -1)
-            cbbFirmware->setCurrentIndex(-1);
-        cbbFirmware->setEditText(unit1::choosefirmware());
-    }
+void FlashingConsole::findFirmware() {
+    if (firmwareFolder_.isEmpty())
+        firmwareFolder_ = asNativeFolder(QDir::currentPath());
+    firmwareList_ = searchFirmware(firmwareFolder_);
+    QStringList images;
+    for (const QByteArray& image : std::as_const(firmwareList_))
+        images << QString::fromLocal8Bit(image);
+    emit firmwareListed(images, unit1::choosefirmware());
+    if (firmwareList_.isEmpty())
+        platform().showInformation(unit1::nofirmwaredetected() + ' ' + QString::fromLocal8Bit(firmwareFolder_));
 }
 
-void TForm1::btnBrowseClick() {
-    findFirmware();
-}
-
-void TForm1::btnChangeClick() {
-    SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(consoleState.firmwareFolder);
+void FlashingConsole::changeFirmwareFolder() {
+    SelectDirectoryDialog1.InitialDir = QString::fromLocal8Bit(firmwareFolder_);
     SelectDirectoryDialog1.Title = unit1::selectdirectory();
     if (SelectDirectoryDialog1.Execute())
-        consoleState.firmwareFolder = asNativeFolder(SelectDirectoryDialog1.FileName);
+        firmwareFolder_ = asNativeFolder(SelectDirectoryDialog1.FileName);
     findFirmware();
 }

@@ -1,6 +1,6 @@
 #include "console/PortAccess.h"
 
-#include "app/ResourceStrings.h"
+#include "console/ResourceStrings.h"
 #include "platform/qt/Platform.h"
 
 namespace {

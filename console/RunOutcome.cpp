@@ -1,8 +1,61 @@
 #include "console/RunOutcome.h"
 
-#include "app/ResourceStrings.h"
+#include "console/FailureCause.h"
+#include "console/ResourceStrings.h"
+#include "console/ToolOutput.h"
 #include "platform/Process.h"
 #include "runner/ShellCommandRunner.h"
+
+#include <QFileInfo>
+
+namespace {
+QString adviceFor(FailureCause cause) {
+    switch (cause) {
+    case FailureCause::NoAnswer:
+        return unit1::advicenoanswer();
+    case FailureCause::PortMissing:
+        return unit1::adviceportmissing();
+    case FailureCause::PortForbidden:
+        return unit1::adviceportforbidden();
+    case FailureCause::PortBusy:
+        return unit1::adviceportbusy();
+    case FailureCause::SizeRejected:
+        return unit1::advicesizerejected();
+    }
+    return QString();
+}
+
+// The line that says how the run went wrong, when it did.
+std::optional<QString> endLine(const TRunEnd& end, const QString& toolPath, bool valueMissing) {
+    if (end.StartError)
+        return unit1::toolnotstarted().arg(toolPath, QString::fromStdString(*end.StartError));
+    // The tool's file as it ran, whether from the working folder or the search path.
+    const QString toolName = QFileInfo(toolPath).fileName();
+    if (std::optional<QString> failure = toolFailureLine(toolName, end))
+        return failure;
+    if (valueMissing)
+        return unit1::novalue().arg(toolName);
+    return std::nullopt;
+}
+} // namespace
+
+// A detection step stands only on a value its run found; otherwise the chain must not go on as if it had.
+RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath) {
+    RunOutcome outcome;
+    const DetectionStep* step = detectionStepOf(mode);
+    if (step != nullptr && end.Succeeded())
+        outcome.value = detectedValue(*step, output.lines(), output.keyed());
+    const bool valueMissing = step != nullptr && outcome.value.isEmpty();
+    outcome.succeeded = end.Succeeded() && !valueMissing;
+    if (const std::optional<QString> line = endLine(end, QString::fromLocal8Bit(toolPath), valueMissing))
+        outcome.closingLines << *line;
+    // Plain words below the tool's own, which may be a Python traceback in English.
+    if (end.Started() && !end.Succeeded()) {
+        if (const std::optional<FailureCause> cause = failureCauseIn(output.end()))
+            outcome.closingLines << adviceFor(*cause);
+    }
+    return outcome;
+}
 
 std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end) {
     if (end.Succeeded() || !end.Started())

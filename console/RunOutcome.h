@@ -1,13 +1,28 @@
 #pragma once
 
-#include <QString>
+#include "console/ToolCommands.h"
 
-#include <cstdint>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
 #include <optional>
 
 struct TRunEnd;
+class RunOutput;
+
+// How a run ended, as the window tells it.
+struct RunOutcome {
+    bool succeeded = false; // the tool succeeded and, for a detection step, reported its value
+    QByteArray value;       // the value a detection step's run reported, without its unit; empty otherwise
+    // Lines of ours that close the log, in order: how the tool failed or why it could not be started, or that
+    // a detection step found no value; then advice on a cause the output shows.
+    QStringList closingLines;
+};
+
+// The outcome of a run of `toolPath` (the tool as found) in `mode`, from how the tool ended and what it wrote.
+RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath);
 
 // The line that closes the log of a run whose tool failed: stopped by a signal, ended with a status other than
-// 0, or ended with a status that could not be read. Nothing when the tool succeeded, or was never started (the
-// log already says why).
+// 0, or ended with a status that could not be read. Nothing when the tool succeeded, or was never started.
 std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end);

@@ -2,7 +2,7 @@
 
 void RunState::beginChain() {
     phase_ = Phase::ChainStep;
-    detectStep = 0;
+    detectStep_ = 0;
 }
 
 void RunState::endChain() {
@@ -10,30 +10,27 @@ void RunState::endChain() {
         phase_ = Phase::Idle;
 }
 
-void RunState::runStarted(TShellCommandRunnerThread* worker) {
+void RunState::runStarted(TShellCommandRunnerThread* worker, RunMode mode) {
     runnerThread_ = worker;
+    currentMode_ = mode;
     if (phase_ == Phase::Idle)
         phase_ = Phase::Running;
-    outputText.clear();
-    outputEnd = OutputEnd();
-    outputLines = QByteArrayList();
-    outputKeys = KeyedLines();
-    outputProgress = ProgressReader();
-    runEnd = TRunEnd();
+    output_ = RunOutput();
+    end_ = TRunEnd();
+}
+
+void RunState::toolEnded(const TRunEnd& end) {
+    end_ = end;
 }
 
 // A step that failed ends the chain there, where its log tells why: the runs that follow are the user's own.
 bool RunState::runFinished(bool stepSucceeded) {
     runnerThread_ = nullptr;
-    currentMode = RunMode::None;
+    currentMode_ = RunMode::None;
     if (phase_ == Phase::ChainStep && stepSucceeded) {
-        ++detectStep;
+        ++detectStep_;
         return true;
     }
     phase_ = Phase::Idle;
     return false;
-}
-
-void RunState::announceRunEnd() {
-    emit runEnded();
 }

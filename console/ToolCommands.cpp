@@ -1,7 +1,5 @@
 #include "console/ToolCommands.h"
 
-#include "app/Unit1.h"
-
 #include <algorithm>
 
 namespace {
@@ -16,11 +14,11 @@ template <class Row, size_t Size> const Row* rowOf(const std::array<Row, Size>& 
 
 const std::array<DetectionStep, 3> kDetectionSteps = {{
     {RunMode::MacAddress, 7, QLatin1String("MAC: "), QLatin1String("MAC:"), QLatin1String(""),
-     &Ui_TForm1::lblMacAddress, QLatin1String("Mac Address : "), QLatin1String("Mac Address :")},
+     QLatin1String("Mac Address : "), QLatin1String("Mac Address :")},
     {RunMode::FlashSize, 9, QLatin1String("Detected flash size: "), QLatin1String("Detected flash size:"),
-     QLatin1String("MB"), &Ui_TForm1::lblFlashSize, kFlashSizePrefix, kFlashSizePrefix},
+     QLatin1String("MB"), kFlashSizePrefix, kFlashSizePrefix},
     {RunMode::ChipId, 7, QLatin1String("Chip ID: "), QLatin1String("Chip ID:"), QLatin1String(""),
-     &Ui_TForm1::lblChipid, QLatin1String("Chip ID : "), QLatin1String("Chip ID :")},
+     QLatin1String("Chip ID : "), QLatin1String("Chip ID :")},
 }};
 
 const RunModeFacts& factsOf(RunMode mode) {

@@ -6,11 +6,8 @@
 
 #include <array>
 
-class QLabel;
-class Ui_TForm1;
-
 // What each run of the flashing tool is, stated once: its mode, the tool's subcommand, and for the detection
-// steps the value the run reports and where the window shows it.
+// steps the value the run reports and the caption the window shows it in.
 
 // The operation of the current run; it decides what the window reads from the run's output. An enum, so that
 // a misspelt mode fails to compile instead of quietly switching off the bar or a value.
@@ -36,7 +33,7 @@ inline constexpr std::array<RunModeFacts, 7> kRunModes = {{
 const RunModeFacts& factsOf(RunMode mode);
 QByteArray subcommandOf(RunMode mode);
 
-// A step of the detection chain: the fact one run reports, where the tool prints it and where the window
+// A step of the detection chain: the fact one run reports, where the tool prints it and how the window
 // shows it. In chain order: MAC address, flash size, chip ID.
 struct DetectionStep {
     RunMode mode;
@@ -44,8 +41,7 @@ struct DetectionStep {
     QLatin1String caption;      // before the value on that line
     QLatin1String key;          // the caption without its blank, which later releases follow with any blanks
     QLatin1String unit;         // after the value in the tool's output and in the label, not part of the value
-    QLabel* Ui_TForm1::* label; // the chip label that shows it
-    QLatin1String labelPrefix;  // before the value in the label; a copy to the clipboard drops it by its length
+    QLatin1String labelPrefix;  // before the value in its caption; a copy to the clipboard drops it by its length
     QLatin1String startCaption; // the label's caption before any detection
 };
 

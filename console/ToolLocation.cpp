@@ -8,15 +8,6 @@
 #include <vector>
 
 namespace {
-// The names the installed tool goes by on the search path, the newest first.
-#ifdef _WIN32
-// pip's launcher, named as Espressif's own Windows executable.
-const std::vector<std::string> kInstalledToolNames = {"esptool.exe"};
-#else
-// The command that pip, pipx and the distributions install: "esptool" from release 4.8 on, "esptool.py" before.
-const std::vector<std::string> kInstalledToolNames = {"esptool", "esptool.py"};
-#endif
-
 // The tool file in the current working directory, its name compared without regard to case. Its own name
 // is the one to start: on a case-sensitive file system the tool's name could name no file.
 std::optional<QByteArray> toolFileInWorkingFolder(const QByteArray& toolName) {
@@ -36,7 +27,7 @@ std::optional<QByteArray> toolFileInWorkingFolder(const QByteArray& toolName) {
 std::optional<QByteArray> locateTool(const QByteArray& toolName) {
     if (std::optional<QByteArray> inWorkingFolder = toolFileInWorkingFolder(toolName))
         return inWorkingFolder;
-    if (std::optional<std::string> installed = findInSearchPath(kInstalledToolNames, processSearchPath()))
+    if (std::optional<std::string> installed = findInSearchPath(installedToolNames(), processSearchPath()))
         return QByteArray::fromStdString(*installed);
     return std::nullopt;
 }

@@ -1,7 +1,5 @@
 #include "console/ToolOutput.h"
 
-#include "console/LineBreaks.h"
-
 #include <QLatin1String>
 
 #include <algorithm>
@@ -64,6 +62,10 @@ QByteArray withoutUnit(QByteArray value, const DetectionStep& step, bool byPosit
     return value;
 }
 
+std::string_view asView(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 size_t indexOf(const DetectionStep& step) {
     return static_cast<size_t>(&step - kDetectionSteps.data());
 }
@@ -89,38 +91,59 @@ std::optional<int> ProgressReader::add(const QByteArray& chunk) {
 
 QByteArrayList cutIntoLines(const QByteArray& text) {
     QByteArrayList lines;
-    for (const std::string_view line : cutAtLineBreaks({text.constData(), static_cast<std::size_t>(text.size())}))
-        lines.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+    for (const std::string& line : cutAtLineBreaks(asView(text)))
+        lines.append(QByteArray::fromStdString(line));
     return lines;
 }
 
-// CR LF ends a line and then an empty one here, which holds no key: only lines with text matter.
+KeyedLines::KeyedLines() : lines_(kLongestValueLine) {}
+
 void KeyedLines::add(const QByteArray& chunk) {
-    const char* at = chunk.cbegin();
-    for (;;) {
-        const char* lineEnd = std::find_if(at, chunk.cend(), [](char c) { return c == '\r' || c == '\n'; });
-        openLine_.append(at, std::min<qsizetype>(lineEnd - at, kLongestValueLine - openLine_.size()));
-        if (lineEnd == chunk.cend())
-            return;
-        endLine();
-        at = lineEnd + 1;
-    }
+    lines_.feed(asView(chunk), [this](std::string_view line) { keepIfKeyed(line); });
 }
 
 void KeyedLines::finish() {
-    endLine();
+    lines_.finish([this](std::string_view line) { keepIfKeyed(line); });
 }
 
 const QByteArray& KeyedLines::lastLineFor(const DetectionStep& step) const {
     return lastLines_[indexOf(step)];
 }
 
-void KeyedLines::endLine() {
+void KeyedLines::keepIfKeyed(std::string_view line) {
     for (const DetectionStep& step : kDetectionSteps) {
-        if (openLine_.startsWith(step.key))
-            lastLines_[indexOf(step)] = openLine_;
+        if (line.substr(0, step.key.size()) == std::string_view(step.key.data(), step.key.size()))
+            lastLines_[indexOf(step)] = QByteArray(line.data(), static_cast<qsizetype>(line.size()));
     }
-    openLine_.clear();
+}
+
+std::optional<int> RunOutput::add(const QByteArray& chunk) {
+    keepStart(chunk);
+    keyed_.add(chunk);
+    keepEnd(chunk);
+    return progress_.add(chunk);
+}
+
+void RunOutput::finish() {
+    startLines_.finish([this](std::string_view line) { addLine(line); });
+    keyed_.finish();
+}
+
+// Beyond its start the output is not kept, so a tool that floods its output costs no memory here.
+void RunOutput::keepStart(const QByteArray& chunk) {
+    const QByteArray kept = chunk.left(std::max<qsizetype>(0, kKeptStartBytes - start_.size()));
+    start_ += kept;
+    startLines_.feed(asView(kept), [this](std::string_view line) { addLine(line); });
+}
+
+void RunOutput::keepEnd(const QByteArray& chunk) {
+    end_ += chunk.right(kKeptEndBytes);
+    if (end_.size() > kKeptEndBytes)
+        end_.remove(0, end_.size() - kKeptEndBytes);
+}
+
+void RunOutput::addLine(std::string_view line) {
+    lines_.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 QByteArray detectedValue(const DetectionStep& step, const QByteArrayList& lines, const KeyedLines& keyed) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/LineBreaks.h"
 #include "console/ToolCommands.h"
 
 #include <QByteArray>
@@ -34,16 +35,49 @@ QByteArrayList cutIntoLines(const QByteArray& text);
 // how many depends on the release and the port, so a value is also found by its key.
 class KeyedLines {
 public:
+    KeyedLines();
+
     void add(const QByteArray& chunk);
     // The line that was still open when the output ended counts too.
     void finish();
     const QByteArray& lastLineFor(const DetectionStep& step) const;
 
 private:
-    void endLine();
+    void keepIfKeyed(std::string_view line);
 
-    QByteArray openLine_; // its start only: a value line is short
+    LineScanner lines_; // keeps only a line's start: a value line is short
     std::array<QByteArray, kDetectionSteps.size()> lastLines_;
+};
+
+// A run's output as it streams in, each chunk taken once: its start, its lines there, its keyed lines, its
+// progress, and its end, where a failing tool says why, however much it printed before.
+class RunOutput {
+public:
+    static constexpr qsizetype kKeptStartBytes = 1 << 20; // far more than the lines values are read at by position
+    static constexpr qsizetype kKeptEndBytes = 8 * 1024;  // a Python traceback with its message fits several times
+
+    // The last percentage this chunk completes; nothing when it completes none.
+    std::optional<int> add(const QByteArray& chunk);
+    // The output has ended: its last line, if still open, counts.
+    void finish();
+
+    const QByteArray& start() const { return start_; }
+    // The start cut into lines, complete once the output has ended.
+    const QByteArrayList& lines() const { return lines_; }
+    const KeyedLines& keyed() const { return keyed_; }
+    const QByteArray& end() const { return end_; }
+
+private:
+    void keepStart(const QByteArray& chunk);
+    void keepEnd(const QByteArray& chunk);
+    void addLine(std::string_view line);
+
+    QByteArray start_;
+    LineScanner startLines_;
+    QByteArrayList lines_;
+    KeyedLines keyed_;
+    ProgressReader progress_;
+    QByteArray end_;
 };
 
 // The value a detection step's run reports, without its unit; empty when the tool printed none. It is read at

@@ -7,6 +7,9 @@
 // Finding a program the user installed, as a command prompt finds a command: in the folders of the search path,
 // the value of the PATH variable. Paths are bytes in the system's code page.
 
+// The names the installed flashing tool goes by on this system's search path, the newest first.
+const std::vector<std::string>& installedToolNames();
+
 // This process's search path; empty when PATH is not set.
 std::string processSearchPath();
 

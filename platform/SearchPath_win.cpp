@@ -4,6 +4,12 @@
 
 #include <windows.h>
 
+// pip's launcher, named as Espressif's own Windows executable.
+const std::vector<std::string>& installedToolNames() {
+    static const std::vector<std::string> names = {"esptool.exe"};
+    return names;
+}
+
 std::string processSearchPath() {
     // The system's own environment, which children inherit, rather than the C runtime's copy.
     const DWORD size = ::GetEnvironmentVariableA("PATH", nullptr, 0);

@@ -43,16 +43,16 @@ protected:
 
     QByteArrayList argumentsOfTheRun() {
         EXPECT_TRUE(waitForRunEnd());
-        return run().outputLines;
+        return run().outputLines();
     }
 
     static QByteArray inWorkFolder(const QString& fileName) { return inWorkingFolder(fileName).toLocal8Bit(); }
 
-    // Nothing happened but the one message: no run, the mode as it was.
+    // Nothing happened but the one message: no run, and no mode left set.
     void expectRefusedWith(const QString& message) {
         EXPECT_THAT(scripted.informations, ElementsAre(message));
         EXPECT_TRUE(noRunStarted());
-        EXPECT_EQ(run().currentMode, RunMode::ChipId);
+        EXPECT_EQ(run().currentMode(), RunMode::None);
     }
 };
 
@@ -72,7 +72,6 @@ TEST_P(FlashRefusalTest, RefusesWithItsGeneralMessage) {
         pickImage("image.bin");
     if (GetParam().portPicked)
         pick(form.cbbPort, "COM3");
-    run().currentMode = RunMode::ChipId;
 
     form.btnStartClick();
 
@@ -119,7 +118,7 @@ TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
 
     form.btnStartClick();
 
-    EXPECT_EQ(run().currentMode, RunMode::Flash);
+    EXPECT_EQ(run().currentMode(), RunMode::Flash);
     EXPECT_THAT(argumentsOfTheRun(),
                 ElementsAre("--baud", "115200", "--port", "my port", "write_flash", "--flash_mode",
                             options.modeArgument, "--flash_size", options.sizeArgument, "--flash_freq",
@@ -156,7 +155,6 @@ TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
     for (const TypedImage& c : cases) {
         SCOPED_TRACE(c.name);
         scripted.informations.clear();
-        run().currentMode = RunMode::ChipId;
         pickImage("a.bin");
 
         retype(form.cbbFirmware->lineEdit(), c.typed);
@@ -173,7 +171,6 @@ TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
 
 TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
     TForm1& form = createFormWithTool();
-    run().currentMode = RunMode::ChipId;
 
     form.btnEraseClick();
 
@@ -190,7 +187,6 @@ TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
         scripted.questions.clear();
         if (answer)
             scripted.questionAnswers.push_back(*answer);
-        run().currentMode = RunMode::ChipId;
 
         form.btnEraseClick();
 
@@ -215,14 +211,13 @@ TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
 
     form.btnEraseClick();
 
-    EXPECT_EQ(run().currentMode, RunMode::Erase);
+    EXPECT_EQ(run().currentMode(), RunMode::Erase);
     EXPECT_THAT(argumentsOfTheRun(), ElementsAre("--port", "my port", "erase_flash"));
     EXPECT_THAT(scripted.informations, IsEmpty());
 }
 
 TEST_F(CommandsTest, BackupChecksThePortFirstThenTheSize) {
     TForm1& form = createFormWithTool();
-    run().currentMode = RunMode::ChipId;
 
     form.btnBackupClick();
     expectRefusedWith("Choose a com port");
@@ -251,7 +246,7 @@ TEST_F(CommandsTest, BackupReadsTheWholeFlashOfTheChosenSizeIntoTheChosenFile) {
 
         form.btnBackupClick();
 
-        EXPECT_EQ(run().currentMode, RunMode::Backup);
+        EXPECT_EQ(run().currentMode(), RunMode::Backup);
         EXPECT_THAT(argumentsOfTheRun(),
                     ElementsAre("--baud", "115200", "--port", "my port", "read_flash", "0x0", size.length, path));
         EXPECT_THAT(scripted.questions, IsEmpty()); // a new file asks nothing
@@ -277,8 +272,8 @@ TEST_F(CommandsTest, BackupDialogStartsAfreshAtEveryPress) {
         EXPECT_EQ(request.filter, "bin files (*.bin)");
         EXPECT_EQ(request.title, "Save firmware ...");
     }
-    EXPECT_EQ(form.SaveDialog1.Filter, "bin files|*.bin");
-    EXPECT_EQ(form.SaveDialog1.DefaultExt(), ".bin");
+    EXPECT_EQ(form.console().SaveDialog1.Filter, "bin files|*.bin");
+    EXPECT_EQ(form.console().SaveDialog1.DefaultExt(), ".bin");
 }
 
 TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
@@ -286,7 +281,6 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "COM3");
     pick(form.cbbFlashSize, "4");
-    run().currentMode = RunMode::ChipId;
 
     form.btnBackupClick(); // the save dialog cancelled
     scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
@@ -295,7 +289,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
 
     EXPECT_THAT(scripted.informations, IsEmpty());
     EXPECT_TRUE(noRunStarted());
-    EXPECT_EQ(run().currentMode, RunMode::ChipId);
+    EXPECT_EQ(run().currentMode(), RunMode::None);
     ASSERT_EQ(scripted.questions.size(), 1u);
     EXPECT_EQ(scripted.questions[0].caption, "Overwrite file");
     EXPECT_EQ(scripted.questions[0].message, "Are you sure ?");

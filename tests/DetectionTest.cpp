@@ -13,6 +13,7 @@
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -53,7 +54,7 @@ TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(recordedRuns(), kChainOnCom3);
-    EXPECT_EQ(run().detectStep, 3);
+    EXPECT_EQ(run().detectStep(), 3);
 }
 
 TEST_F(DetectionTest, ChainFillsTheChipInfoAndKeepsTheButtonsHiddenThroughout) {
@@ -120,7 +121,7 @@ TEST_F(DetectionTest, ChipThatDoesNotAnswerEndsTheChainAtItsFirstStepWithTheTool
     EXPECT_EQ(form.lblChipid->text(), "Chip ID :");
     EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
     EXPECT_EQ(form.prgAvance->value(), 0);
-    EXPECT_EQ(run().detectStep, 0);
+    EXPECT_EQ(run().detectStep(), 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -190,6 +191,9 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     EXPECT_EQ(recordedRuns().mid(4), kChainOnCom3);
 }
 
+const QString kCommandRefused = QStringLiteral(
+    "The flashing tool is already running: this command did not run. Wait for the run to end, then try again.");
+
 // A user's press of `button` through the accessibility interface, as a screen reader or speech input makes it;
 // the button answers with a click of its own a moment later.
 bool pressThroughAccessibility(QPushButton* button) {
@@ -204,7 +208,8 @@ bool pressThroughAccessibility(QPushButton* button) {
 }
 
 // While a run is active, nothing starts another: not a hidden action button reached another way, not a
-// command's handler, not a run asked for directly. STOPPED comes only once the one tool has ended.
+// command's handler, not a run asked for directly. Each refused start says so and changes nothing: the active
+// run and its worker stay the ones started. STOPPED comes only once the one tool has ended.
 TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     writeFile("image.bin", "firmware");
     writeFile("hold", "");
@@ -216,6 +221,8 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     const std::vector<QPushButton*> actionButtons = {form.btnStart, form.bntDetect, form.btnErase, form.btnBackup};
     form.btnStartClick();
     ASSERT_TRUE(waitForOutput());
+    TShellCommandRunnerThread* const started = run().runnerThread();
+    ASSERT_NE(started, nullptr);
 
     const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
         {"click calls",
@@ -240,16 +247,19 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
              form.btnChioClick();
              form.btnAutoFlashSizeClick();
          }},
-        {"a run asked for directly", [&] { form.Exec(consoleState.toolName, {"--port", "COM3", "erase_flash"}); }},
+        {"a run asked for directly",
+         [&] { EXPECT_FALSE(run().Exec(run().toolName(), {"--port", "COM3", "erase_flash"}, RunMode::Erase)); }},
     };
     for (const auto& [name, attempt] : attempts) {
         SCOPED_TRACE(name);
+        scripted.informations.clear();
         attempt();
+        EXPECT_EQ(run().runnerThread(), started);
         EXPECT_EQ(form.lblStatut->text(), "RUNNING");
-        EXPECT_EQ(run().currentMode, RunMode::Flash);
+        EXPECT_EQ(run().currentMode(), RunMode::Flash);
         EXPECT_THAT(scripted.questions, IsEmpty());
         EXPECT_THAT(scripted.saveRequests, IsEmpty());
-        EXPECT_THAT(scripted.informations, IsEmpty());
+        EXPECT_THAT(scripted.informations, Each(kCommandRefused));
     }
 
     QFile::remove("hold");
@@ -288,7 +298,7 @@ TEST_P(BrokenContinuationTest, ChainStopsWithItsMessageAndTheButtonsComeBack) {
     EXPECT_THAT(scripted.informations, ElementsAre(GetParam().message));
     EXPECT_THAT(recordedRuns(), ElementsAre(kChainOnCom3.first()));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(run().detectStep, 1);
+    EXPECT_EQ(run().detectStep(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -303,7 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SingleStep : NamedCase<SingleStep> {
     void (TForm1::*handler)();
-    RunMode modeAfterRefusal;
     QByteArray arguments;
 };
 
@@ -311,11 +320,10 @@ class SingleStepTest : public DetectionTest, public testing::WithParamInterface<
 
 TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     TForm1& form = createRecordingForm();
-    run().currentMode = RunMode::Erase;
 
     (form.*GetParam().handler)();
     EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
-    EXPECT_EQ(run().currentMode, GetParam().modeAfterRefusal);
+    EXPECT_EQ(run().currentMode(), RunMode::None) << "a mode left set by a run that never started";
     EXPECT_TRUE(noRunStarted());
 
     pick(form.cbbPort, "COM3");
@@ -324,11 +332,10 @@ TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
     EXPECT_THAT(recordedRuns(), ElementsAre(GetParam().arguments));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, SingleStepTest,
-    testing::Values(SingleStep{"read mac", &TForm1::btnMacClick, RunMode::MacAddress, "--port COM3 read_mac"},
-                    SingleStep{"chip", &TForm1::btnChioClick, RunMode::Erase, "--port COM3 chip_id"},
-                    SingleStep{"automatic", &TForm1::btnAutoFlashSizeClick, RunMode::FlashSize,
-                               "--port COM3 --after no_reset flash_id"}));
+INSTANTIATE_TEST_SUITE_P(Buttons, SingleStepTest,
+                         testing::Values(SingleStep{"read mac", &TForm1::btnMacClick, "--port COM3 read_mac"},
+                                         SingleStep{"chip", &TForm1::btnChioClick, "--port COM3 chip_id"},
+                                         SingleStep{"automatic", &TForm1::btnAutoFlashSizeClick,
+                                                    "--port COM3 --after no_reset flash_id"}));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "console/FailureCause.h"
-#include "console/RunState.h"
+#include "console/ToolOutput.h"
+#include "tests/support/ConsoleProbe.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/NamedCase.h"
@@ -143,22 +144,22 @@ TEST(FailureCauseTest, OutputThatShowsNoKnownCauseGivesNone) {
 }
 
 // A long flash that then fails: its words come at the end of far more output than the window keeps the start of.
-TEST(FailureCauseTest, OutputEndKeepsTheLastBytesHoweverMuchCameBefore) {
+TEST(FailureCauseTest, RunOutputKeepsTheLastBytesHoweverMuchCameBefore) {
     const QByteArray progress = QByteArray("Writing at 0x00004000... (45 %)\n").repeated(128);
     const QByteArray failure = outputOf({"v4.12.0", "port_missing", FailureCause::PortMissing});
-    OutputEnd end;
+    RunOutput output;
     for (int chunk = 0; chunk < 1024; ++chunk)
-        end.add(progress);
+        output.add(progress);
     for (const std::string& piece : cutIntoChunks(failure.toStdString(), 100))
-        end.add(QByteArray::fromStdString(piece));
+        output.add(QByteArray::fromStdString(piece));
 
-    EXPECT_EQ(end.bytes().size(), OutputEnd::kKeptBytes);
-    EXPECT_TRUE(end.bytes().endsWith(failure));
-    EXPECT_EQ(failureCauseIn(end.bytes()), FailureCause::PortMissing);
+    EXPECT_EQ(output.end().size(), RunOutput::kKeptEndBytes);
+    EXPECT_TRUE(output.end().endsWith(failure));
+    EXPECT_EQ(failureCauseIn(output.end()), FailureCause::PortMissing);
 
-    const QByteArray flood(3 * OutputEnd::kKeptBytes, '.');
-    end.add(flood + failure);
-    EXPECT_EQ(end.bytes(), (flood + failure).right(OutputEnd::kKeptBytes));
+    const QByteArray flood(3 * RunOutput::kKeptEndBytes, '.');
+    output.add(flood + failure);
+    EXPECT_EQ(output.end(), (flood + failure).right(RunOutput::kKeptEndBytes));
 }
 
 // ---- The advice in the window
@@ -202,11 +203,13 @@ class FailureAdviceTest : public FormFixture {
 protected:
     QString logAfterRun(RunMode mode, const QByteArray& output, int32_t exitStatus) {
         TForm1& form = createForm();
-        form.runState().currentMode = mode;
+        ConsoleProbe::startRun(form.console(), mode);
         for (const std::string& chunk : cutIntoChunks(output.toStdString(), 4096))
-            form.ProcessOutput(chunk.data(), static_cast<int32_t>(chunk.size()));
-        form.runState().runEnd.ExitStatus = exitStatus;
-        form.ProcessOutput(nullptr, 0);
+            ConsoleProbe::chunk(form.console(), QByteArray::fromStdString(chunk));
+        TRunEnd end;
+        end.ExitStatus = exitStatus;
+        ConsoleProbe::toolEnded(form.console(), end);
+        ConsoleProbe::end(form.console());
         return form.memLog->toPlainText();
     }
 };

@@ -77,9 +77,9 @@ protected:
 
     static QByteArray inWorkingFolder(const QString& name) { return QFile::encodeName(workingFolder() + '/' + name); }
 
-    static void expectBoxListsExactly(const QComboBox& box, const QByteArrayList& images) {
-        EXPECT_THAT(consoleState.firmwareList, UnorderedElementsAreArray(images));
-        EXPECT_EQ(itemsOf(box), asText(consoleState.firmwareList));
+    void expectBoxListsExactly(const QComboBox& box, const QByteArrayList& images) const {
+        EXPECT_THAT(form->console().firmwareList(), UnorderedElementsAreArray(images));
+        EXPECT_EQ(itemsOf(box), asText(form->console().firmwareList()));
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(FirmwareBoxTest, StartingWithoutImagesTellsBeforeTheWindowShows) {
 
     EXPECT_EQ(scripted.informations, QStringList{"No firmware detected in the Folder : " + workingFolder()});
     EXPECT_FALSE(windowShownAtMessage);
-    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(workingFolder()));
+    EXPECT_EQ(form.console().firmwareFolder(), QFile::encodeName(workingFolder()));
     expectBoxListsExactly(*form.cbbFirmware, {});
     EXPECT_EQ(form.cbbFirmware->currentText(), "");
 }
@@ -128,7 +128,7 @@ TEST_F(FirmwareBoxTest, CancelledDialogRebuildsFromTheSameFolder) {
 
     ASSERT_EQ(scripted.directoryRequests.size(), 1u);
     EXPECT_EQ(scripted.directoryRequests[0], std::make_pair(workingFolder(), QString("Select a directory")));
-    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(workingFolder()));
+    EXPECT_EQ(form.console().firmwareFolder(), QFile::encodeName(workingFolder()));
     expectBoxListsExactly(*form.cbbFirmware, {inWorkingFolder("a.bin"), inWorkingFolder("b.bin")});
 }
 
@@ -144,7 +144,7 @@ TEST_F(FirmwareBoxTest, ChosenFolderIsListedWhileTheWorkingFolderStays) {
     form.btnChange->click();
 
     EXPECT_EQ(scripted.directoryRequests.at(1).first, chosen.path());
-    EXPECT_EQ(consoleState.firmwareFolder, QFile::encodeName(chosen.path()));
+    EXPECT_EQ(form.console().firmwareFolder(), QFile::encodeName(chosen.path()));
     expectBoxListsExactly(*form.cbbFirmware, {QFile::encodeName(chosen.filePath("x.bin"))});
     expectPromptWithoutSelection(*form.cbbFirmware);
     EXPECT_EQ(workingFolder(), startFolder);

@@ -146,7 +146,7 @@ TEST_F(InstalledToolTest, InstalledToolGetsTheSameArgumentsByItsFullPath) {
                                     "--port SIM0 --after no_reset chip_id\n");
 
     placeFile(inSearchFolder("esptool"), "not a program"); // keeps its execute permission
-    form->Exec(consoleState.toolName, {"--port", "SIM0", "chip_id"});
+    form->console().Exec(form->console().toolName(), {"--port", "SIM0", "chip_id"}, RunMode::None);
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_THAT(form->memLog->toPlainText().toStdString(),
                 testing::StartsWith(inSearchFolder("esptool").toStdString() + " could not be started: "));

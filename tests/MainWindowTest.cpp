@@ -33,10 +33,10 @@ TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
     EXPECT_EQ(form.prgAvance->maximum(), 100);
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_FALSE(form.prgAvance->isTextVisible()) << "the layout gives the bar no caption, not even a percentage";
-    EXPECT_EQ(consoleState.toolName, "esptool.exe");
-    EXPECT_EQ(form.runState().currentMode, RunMode::None);
-    EXPECT_EQ(form.runState().detectStep, 0);
-    EXPECT_TRUE(form.runState().idle());
+    EXPECT_EQ(form.console().toolName(), "esptool.exe");
+    EXPECT_EQ(form.console().currentMode(), RunMode::None);
+    EXPECT_EQ(form.console().detectStep(), 0);
+    EXPECT_TRUE(form.console().idle());
 }
 
 TEST_F(MainWindowTest, ShowsExactlyTheControlsAUserSees) {

@@ -65,7 +65,7 @@ TEST_F(PortAccessTest, DetectionChainStoppedByARefusalShowsTheButtonsAgain) {
 
     EXPECT_THAT(scripted.informations, ElementsAre(refusalOf(kDevice)));
     EXPECT_EQ(readFile("runs.log"), "--port /dev/ttyUSB0 --after no_reset read_mac\n");
-    EXPECT_EQ(run().detectStep, 1);
+    EXPECT_EQ(run().detectStep(), 1);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -80,7 +80,7 @@ TEST_F(PortAccessTest, OnlyDevicePathsAreCheckedAndThoseAllowedRun) {
         form.btnEraseClick();
 
         ASSERT_TRUE(waitForRunEnd());
-        EXPECT_EQ(run().outputLines.value(0), "--port " + port.toLocal8Bit() + " erase_flash");
+        EXPECT_EQ(run().outputLines().value(0), "--port " + port.toLocal8Bit() + " erase_flash");
     }
     EXPECT_THAT(scripted.checkedDevices, ElementsAre(kDevice));
     EXPECT_THAT(scripted.informations, IsEmpty());

@@ -1,6 +1,7 @@
-#include "console/ToolLog.h"
+#include "app/ToolLog.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/ConsoleProbe.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/NamedCase.h"
@@ -41,9 +42,17 @@ protected:
 
     static QString statusText(TForm1& form) { return form.lblStatut->text(); }
 
-    static void endCall(TForm1& form) { form.ProcessOutput(nullptr, 0); }
-    static void chunkCall(TForm1& form, const QByteArray& chunk) {
-        form.ProcessOutput(chunk.constData(), static_cast<int32_t>(chunk.size()));
+    static void endCall(TForm1& form) { ConsoleProbe::end(form.console()); }
+    static void chunkCall(TForm1& form, const QByteArray& chunk) { ConsoleProbe::chunk(form.console(), chunk); }
+
+    // A whole run of `mode` whose tool wrote `output` and ended with `exitStatus`.
+    void feedRun(RunMode mode, const QByteArray& output, int32_t exitStatus = 0) {
+        ConsoleProbe::startRun(run(), mode);
+        chunkCall(*form, output);
+        TRunEnd end;
+        end.ExitStatus = exitStatus;
+        ConsoleProbe::toolEnded(run(), end);
+        endCall(*form);
     }
 };
 
@@ -65,20 +74,19 @@ TEST_P(NoToolTest, OnlyShowsTheMessage) {
     }
     TForm1& form = createForm();
     scripted.informations.clear();
+    feedRun(RunMode::Erase, "previous output");
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(42);
-    run().currentMode = RunMode::Erase;
-    run().outputText = "previous output";
 
-    form.Exec(consoleState.toolName, {"--port", "COM1", "erase_flash"});
+    run().Exec(run().toolName(), {"--port", "COM1", "erase_flash"}, RunMode::Erase);
 
     EXPECT_THAT(scripted.informations, ElementsAre("Esptool not available"));
     EXPECT_TRUE(noRunStarted());
     EXPECT_EQ(form.memLog->toPlainText(), "previous run");
     EXPECT_EQ(form.prgAvance->value(), 42);
     EXPECT_EQ(statusText(form), "STOPPED");
-    EXPECT_EQ(run().currentMode, RunMode::Erase);
-    EXPECT_EQ(run().outputText, "previous output");
+    EXPECT_EQ(run().currentMode(), RunMode::None);
+    EXPECT_EQ(run().outputText(), "previous output");
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
@@ -95,7 +103,7 @@ TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
     std::vector<bool> hiddenDuringMessage;
     scripted.onInformation = [&](const QString&) { hiddenDuringMessage = actionButtonsHidden(); };
 
-    form.Exec(consoleState.toolName, {"--port", "COM1", "chip_id"});
+    run().Exec(run().toolName(), {"--port", "COM1", "chip_id"}, RunMode::None);
 
     EXPECT_THAT(hiddenDuringMessage, ElementsAre(true, true, true, true));
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
@@ -104,20 +112,18 @@ TEST_F(ToolRunTest, WithoutToolShowsHiddenActionButtonsAgainAfterTheMessage) {
 TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     installHelperAsTool("print_args");
     TForm1& form = createShownForm();
+    feedRun(RunMode::Erase, "old\n");
     form.memLog->setPlainText("previous run");
     form.prgAvance->setValue(55);
-    run().outputLines = {"old"};
-    run().outputText = "old";
-    run().currentMode = RunMode::Erase;
 
-    form.Exec(consoleState.toolName, {"--port", "my port", "erase_flash"});
+    run().Exec(run().toolName(), {"--port", "my port", "erase_flash"}, RunMode::Erase);
 
     EXPECT_EQ(statusText(form), "RUNNING");
     EXPECT_EQ(form.prgAvance->value(), 0);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_TRUE(run().outputLines.isEmpty());
-    EXPECT_EQ(run().outputText, "");
+    EXPECT_TRUE(run().outputLines().isEmpty());
+    EXPECT_EQ(run().outputText(), "");
     EXPECT_NE(run().runnerThread(), nullptr);
 
     ASSERT_TRUE(waitForRunEnd());
@@ -125,9 +131,9 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    EXPECT_EQ(run().currentMode, RunMode::None);
-    EXPECT_EQ(run().outputText, "--port\nmy port\nerase_flash\n");
-    EXPECT_THAT(run().outputLines, ElementsAre("--port", "my port", "erase_flash"));
+    EXPECT_EQ(run().currentMode(), RunMode::None);
+    EXPECT_EQ(run().outputText(), "--port\nmy port\nerase_flash\n");
+    EXPECT_THAT(run().outputLines(), ElementsAre("--port", "my port", "erase_flash"));
     // The output as a terminal shows it, the cursor on the empty line after the last line feed.
     EXPECT_EQ(form.memLog->toPlainText(), "--port\nmy port\nerase_flash\n");
     EXPECT_TRUE(scripted.informations.isEmpty());
@@ -135,27 +141,26 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
 
 TEST_F(ToolRunTest, ToolNameDifferingInLetterCaseCountsAsPresentAndRuns) {
     installHelperAsTool("print_args", "EspTool.EXE");
-    TForm1& form = createShownForm();
-    run().currentMode = RunMode::Erase;
+    createShownForm();
 
-    form.Exec(consoleState.toolName, {"ran"});
+    run().Exec(run().toolName(), {"ran"}, RunMode::Erase);
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_TRUE(scripted.informations.isEmpty());
-    EXPECT_EQ(run().outputText, "ran\n");
+    EXPECT_EQ(run().outputText(), "ran\n");
 }
 
 TEST_F(ToolRunTest, DetectionRunShowsItsResultAndClearsTheLog) {
     installHelperAsTool("print_args");
     TForm1& form = createShownForm();
-    run().currentMode = RunMode::MacAddress;
 
-    form.Exec(consoleState.toolName, {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"});
+    run().Exec(run().toolName(), {"0", "1", "2", "3", "4", "5", "6", "MAC: 5c:cf:7f:12:34:56", "8"},
+               RunMode::MacAddress);
     ASSERT_TRUE(waitForRunEnd());
 
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
     EXPECT_EQ(form.memLog->toPlainText(), "");
-    EXPECT_EQ(run().outputLines.size(), 9);
+    EXPECT_EQ(run().outputLines().size(), 9);
 }
 
 struct UnstartableTool {
@@ -183,16 +188,15 @@ TEST_F(ToolRunTest, ToolThatCannotStartEndsTheRunWithOneLogLineAndAnEmptyBar) {
         const InLanguage inLanguage(tool.language);
         QFile::remove("esptool.exe");
         installFile("esptool.exe", tool.content, tool.permissions);
-        run().currentMode = RunMode::Flash;
 
-        form.Exec(consoleState.toolName, {"--port", "COM1", "write_flash"});
+        run().Exec(run().toolName(), {"--port", "COM1", "write_flash"}, RunMode::Flash);
         ASSERT_TRUE(waitForRunEnd());
 
         EXPECT_THAT(form.memLog->toPlainText().toStdString(), testing::MatchesRegex(tool.logLine));
         EXPECT_EQ(statusText(form), tool.status);
         EXPECT_EQ(form.prgAvance->value(), 0);
-        EXPECT_TRUE(run().runEnd.StartError.has_value());
-        EXPECT_EQ(run().outputText, "");
+        EXPECT_TRUE(run().runEnd().StartError.has_value());
+        EXPECT_EQ(run().outputText(), "");
     }
 }
 
@@ -219,17 +223,16 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
     for (const ExitStatusCase& c : cases) {
         SCOPED_TRACE(c.name);
         const InLanguage inLanguage(c.language);
-        run().currentMode = RunMode::Flash;
 
-        form.Exec(consoleState.toolName, {"0", output, QByteArray::number(c.exitStatus)});
+        run().Exec(run().toolName(), {"0", output, QByteArray::number(c.exitStatus)}, RunMode::Flash);
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_EQ(run().runEnd.ExitStatus, c.exitStatus);
+        EXPECT_EQ(run().runEnd().ExitStatus, c.exitStatus);
         EXPECT_EQ(form.prgAvance->value(), c.progress);
         EXPECT_EQ(form.memLog->toPlainText().toStdString(),
                   ("Writing at 0x00004000... " + c.lastLogLines).toStdString());
         EXPECT_EQ(statusText(form), c.status);
-        EXPECT_EQ(run().outputText, output);
+        EXPECT_EQ(run().outputText(), output);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
@@ -284,13 +287,12 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
         if (c.statusesCollectedElsewhere)
             collectedElsewhere.emplace();
 #endif
-        run().currentMode = RunMode::Flash;
 
-        form.Exec(consoleState.toolName, c.arguments);
+        run().Exec(run().toolName(), c.arguments, RunMode::Flash);
         ASSERT_TRUE(waitForRunEnd());
 
-        EXPECT_EQ(run().runEnd.ExitStatus, c.exitStatus);
-        EXPECT_EQ(run().runEnd.StatusUnreadable, c.statusesCollectedElsewhere);
+        EXPECT_EQ(run().runEnd().ExitStatus, c.exitStatus);
+        EXPECT_EQ(run().runEnd().StatusUnreadable, c.statusesCollectedElsewhere);
         EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(output) + c.lastLogLine);
         EXPECT_EQ(form.prgAvance->value(), 0);
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
@@ -303,13 +305,12 @@ TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
     const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
     const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
     installHelperAsTool("print_environment");
-    TForm1& form = createShownForm();
-    run().currentMode = RunMode::Erase;
+    createShownForm();
 
-    form.Exec(consoleState.toolName, {});
+    run().Exec(run().toolName(), {}, RunMode::Erase);
     ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(variablesNamed(run().outputText.toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
+    EXPECT_EQ(variablesNamed(run().outputText().toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
               (std::vector<std::string>{"FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
 }
 
@@ -317,13 +318,12 @@ TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
 TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOutput) {
     installHelperAsTool("leave_background_child");
     TForm1& form = createShownForm();
-    run().currentMode = RunMode::Erase;
 
-    form.Exec(consoleState.toolName, {"100000"});
+    run().Exec(run().toolName(), {"100000"}, RunMode::Erase);
     const bool ended = waitForRunEnd();
-    const qsizetype idEnd = run().outputText.indexOf('\n');
+    const qsizetype idEnd = run().outputText().indexOf('\n');
     ASSERT_GE(idEnd, 0);
-    killProcess(run().outputText.left(idEnd).toLong());
+    killProcess(run().outputText().left(idEnd).toLong());
     if (!ended) {
         ASSERT_TRUE(waitForRunEnd());
     }
@@ -331,7 +331,7 @@ TEST_F(ToolRunTest, RunEndsOnceTheToolHasEndedThoughABackgroundProcessHoldsItsOu
     EXPECT_TRUE(ended) << "the run waited for the background process";
     EXPECT_EQ(statusText(form), "STOPPED");
     EXPECT_EQ(form.prgAvance->value(), 100);
-    EXPECT_TRUE(run().outputText.mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
+    EXPECT_TRUE(run().outputText().mid(idEnd + 1).toStdString() == patternBytes(0, 100000)) << "output lost";
 }
 
 struct ProgressByMode {
@@ -350,7 +350,7 @@ TEST_F(ToolRunTest, OnlyFlashAndBackupRunsMoveTheProgressBar) {
     for (const ProgressByMode& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.mode));
         form.prgAvance->setValue(0);
-        run().currentMode = c.mode;
+        ConsoleProbe::startRun(run(), c.mode);
 
         chunkCall(form, "Writing at 0x00004000... (45 %)");
         EXPECT_EQ(form.prgAvance->value(), c.progress);
@@ -396,7 +396,7 @@ TEST_P(ReleaseFlashTest, BarRisesReportByReportToOneHundredWhateverTheChunks) {
     for (const auto& [chunking, chunks] : {std::pair("as written", cutIntoWrites(output)), std::pair("bytes", bytes)}) {
         SCOPED_TRACE(chunking);
         TForm1& form = createForm();
-        run().currentMode = RunMode::Flash;
+        ConsoleProbe::startRun(run(), RunMode::Flash);
         std::vector<int> bar;
         QObject::connect(form.prgAvance, &QProgressBar::valueChanged, [&bar](int value) { bar.push_back(value); });
 
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Only the start of a run's output is kept; the bar still follows the tool to the end.
 TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
     TForm1& form = createForm();
-    run().currentMode = RunMode::Backup;
+    ConsoleProbe::startRun(run(), RunMode::Backup);
 
     chunkCall(form, "Reading at 0x00000000... (5 %)\n");
     const QByteArray traceLine = QByteArray(4095, '.') + '\n';
@@ -436,13 +436,13 @@ TEST_F(ToolRunTest, BarFollowsTheToolPastTheKeptStartOfItsOutput) {
 
 TEST_F(ToolRunTest, EndCallAddsNoLineOfItsOwn) {
     TForm1& form = createForm();
-    run().currentMode = RunMode::Erase;
+    ConsoleProbe::startRun(run(), RunMode::Erase);
 
     chunkCall(form, "Erasing flash");
     endCall(form);
 
     EXPECT_EQ(form.memLog->toPlainText(), "Erasing flash");
-    EXPECT_EQ(run().outputText, "Erasing flash");
+    EXPECT_EQ(run().outputText(), "Erasing flash");
 }
 
 struct LogCase {
@@ -467,7 +467,7 @@ TEST_F(ToolRunTest, LogShowsWhatATerminalWouldShow) {
     for (const LogCase& c : cases) {
         SCOPED_TRACE(c.name);
         TForm1& form = createForm();
-        run().currentMode = RunMode::Backup;
+        ConsoleProbe::startRun(run(), RunMode::Backup);
         for (const QByteArray& chunk : c.chunks)
             chunkCall(form, chunk);
         endCall(form);
@@ -483,7 +483,7 @@ TEST_F(ToolRunTest, LogFollowsTheOutputUnlessTheUserScrolledUp) {
         for (int line = first; line < first + count; ++line)
             chunkCall(form, "Writing at 0x" + QByteArray::number(line * 1024, 16) + "... (1 %)\n");
     };
-    run().currentMode = RunMode::Flash;
+    ConsoleProbe::startRun(run(), RunMode::Flash);
 
     feedLines(0, 500);
     ASSERT_GT(bar.maximum(), 0);
@@ -502,20 +502,20 @@ TEST_F(ToolRunTest, LogFollowsTheOutputUnlessTheUserScrolledUp) {
 TEST_F(ToolRunTest, NextRunStartsOnAFreshLine) {
     installHelperAsTool("sleep_then_write");
     TForm1& form = createShownForm();
-    form.Exec(consoleState.toolName, {"0", "a whole line\nhalf a line"});
+    run().Exec(run().toolName(), {"0", "a whole line\nhalf a line"}, RunMode::None);
     ASSERT_TRUE(waitForRunEnd());
     ASSERT_EQ(form.memLog->toPlainText(), "a whole line\nhalf a line");
 
     ASSERT_TRUE(QFile::remove("esptool.exe"));
     installHelperAsTool("print_args");
-    form.Exec(consoleState.toolName, {"first line", "second line"});
+    run().Exec(run().toolName(), {"first line", "second line"}, RunMode::None);
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(form.memLog->toPlainText(), "first line\nsecond line\n");
 }
 
 TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFound) {
     TForm1& form = createForm();
-    run().currentMode = RunMode::MacAddress;
+    ConsoleProbe::startRun(run(), RunMode::MacAddress);
     const QByteArray lines = QByteArray("Writing at 0x00000000... (5 %)\n").repeated(4096 / 31);
     const int chunks = 2 * ToolLog::kMaxLines * 31 / 4096;
     for (int chunk = 0; chunk < chunks; ++chunk)
@@ -525,7 +525,7 @@ TEST_F(ToolRunTest, FloodOfOutputKeepsTheLogAndTheKeptTextBoundedAndTheValueFoun
     endCall(form);
 
     EXPECT_LE(shownBeforeTheEnd, ToolLog::kMaxLines);
-    EXPECT_LE(run().outputText.size(), 1 << 20);
+    EXPECT_LE(run().outputText().size(), 1 << 20);
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
 }
 
@@ -544,7 +544,7 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
     for (const FlashSizeCase& c : cases) {
         SCOPED_TRACE(c.reported.toStdString());
         form.cbbFlashSize->setCurrentIndex(0);
-        run().currentMode = RunMode::FlashSize;
+        ConsoleProbe::startRun(run(), RunMode::FlashSize);
 
         chunkCall(form, "0\n1\n2\n3\n4\n5\n6\n7\n8\nDetected flash size: " + c.reported + "\r\n");
         endCall(form);
@@ -552,16 +552,8 @@ TEST_F(ToolRunTest, DetectedFlashSizeSelectsTheMatchingItem) {
         EXPECT_EQ(form.cbbFlashSize->currentIndex(), c.selectedIndex);
         EXPECT_EQ(form.lblFlashSize->text(), c.caption);
         EXPECT_EQ(form.memLog->toPlainText(), "");
-        run().outputText.clear();
     }
 }
-
-// A window whose detection chain is only counted.
-class ChainCountingForm : public TForm1 {
-public:
-    int detectAllCalls = 0;
-    void detectAll() override { ++detectAllCalls; }
-};
 
 // A detection step that failed, or found no value, leaves the label as it was and the log for the user to read,
 // and ends the chain with the buttons shown.
@@ -581,17 +573,15 @@ TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
         {"no value printed", "Connecting...\nChip is ESP8266\n", 0, "esptool.exe reported no value."},
         {"nothing after the key", "Chip ID: \n", 0, "esptool.exe reported no value."},
     };
+    TForm1& form = createForm();
+    feedRun(RunMode::ChipId, "Chip ID: 0x00000001\n");
     for (const FailedStepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto chainForm = std::make_unique<ChainCountingForm>();
-        ChainCountingForm& form = *chainForm;
-        this->form = std::move(chainForm);
-        form.setChipCaption(form.lblChipid, "Chip ID : 0x00000001");
         form.setActionButtonsVisible(false);
-        run().beginChain();
-        run().detectStep = 2;
-        run().currentMode = RunMode::ChipId;
-        run().runEnd.ExitStatus = c.exitStatus;
+        ConsoleProbe::startChainStep(run(), RunMode::ChipId);
+        TRunEnd end;
+        end.ExitStatus = c.exitStatus;
+        ConsoleProbe::toolEnded(run(), end);
 
         chunkCall(form, c.output);
         endCall(form);
@@ -600,29 +590,28 @@ TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
         EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(c.output) + c.lastLogLine);
         EXPECT_EQ(form.prgAvance->value(), 0);
         EXPECT_EQ(statusText(form), "STOPPED");
-        EXPECT_EQ(run().currentMode, RunMode::None);
-        EXPECT_EQ(form.detectAllCalls, 0);
-        EXPECT_EQ(run().detectStep, 2);
+        EXPECT_EQ(run().currentMode(), RunMode::None);
+        EXPECT_EQ(run().detectStep(), 0);
+        EXPECT_TRUE(noRunStarted()) << "the chain went on";
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
     }
 }
 
+// The chain's next step reads the port afresh: with none chosen it says so, and the chain ends there.
 TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
-    auto chainForm = std::make_unique<ChainCountingForm>();
-    ChainCountingForm& form = *chainForm;
-    this->form = std::move(chainForm);
+    TForm1& form = createForm();
+    scripted.informations.clear();
     form.setActionButtonsVisible(false);
-    run().beginChain();
-    run().detectStep = 1;
-    run().currentMode = RunMode::FlashSize;
+    ConsoleProbe::startChainStep(run(), RunMode::MacAddress);
 
-    chunkCall(form, "Detected flash size: 4MB\n");
+    chunkCall(form, "MAC: 5c:cf:7f:12:34:56\n");
     endCall(form);
 
-    EXPECT_EQ(run().detectStep, 2);
-    EXPECT_EQ(form.detectAllCalls, 1);
-    EXPECT_EQ(run().currentMode, RunMode::None);
-    EXPECT_THAT(actionButtonsHidden(), ElementsAre(true, true, true, true));
+    EXPECT_EQ(form.lblMacAddress->text(), "Mac Address : 5c:cf:7f:12:34:56");
+    EXPECT_EQ(run().detectStep(), 1);
+    EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
+    EXPECT_TRUE(noRunStarted());
+    EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
 TEST_F(ToolRunTest, ClosingTheWindowMidRunEndsTheApplicationAtOnce) {

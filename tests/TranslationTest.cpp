@@ -1,5 +1,5 @@
 #include "app/Translation.h"
-#include "app/ResourceStrings.h"
+#include "console/ResourceStrings.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/NamedCase.h"
 

@@ -173,7 +173,7 @@ TEST_P(BadRecordTest, FailsCreationWithAnErrorBoxAndNoTitle) {
     EXPECT_THAT(scripted.errors[0].toStdString(), testing::HasSubstr("version record"));
     EXPECT_EQ(form.windowTitle(), "flashdock");
     EXPECT_EQ(consoleState.appName, "");
-    EXPECT_EQ(consoleState.firmwareFolder, ""); // the firmware search, the step after, never ran
+    EXPECT_EQ(form.console().firmwareFolder(), ""); // the firmware search, the step after, never ran
 }
 
 INSTANTIATE_TEST_SUITE_P(

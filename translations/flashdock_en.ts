@@ -69,6 +69,10 @@
 Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.commandrefused">
+        <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="unit1.toolfailed">
         <source>%1 failed (exit status %2).</source>
         <translation type="unfinished"></translation>

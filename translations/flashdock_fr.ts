@@ -71,6 +71,10 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
 
 Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduser $USER %2), puis fermez la session et rouvrez-la.</translation>
     </message>
+    <message id="unit1.commandrefused">
+        <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
+        <translation>L&apos;outil de flashage est déjà en cours d&apos;exécution : cette commande n&apos;a pas été lancée. Attendez la fin de l&apos;exécution, puis réessayez.</translation>
+    </message>
     <message id="unit1.toolfailed">
         <source>%1 failed (exit status %2).</source>
         <translation>%1 a échoué (code de sortie %2).</translation>

@@ -26,8 +26,7 @@ void closeOnFirstOutput(TForm1& form) {
 void startRunOnceUp() {
     QTimer::singleShot(0, [] {
         TForm1& form = *consoleState.Form1;
-        form.runState().currentMode = RunMode::Erase;
-        form.Exec(consoleState.toolName, {"started"});
+        form.console().Exec(form.console().toolName(), {"started"}, RunMode::Erase);
         closeOnFirstOutput(form);
     });
 }

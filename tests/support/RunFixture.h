@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/RunState.h"
+#include "console/FlashingConsole.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/SerialCommRegistry.h"
 
@@ -53,13 +53,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    RunState& run() const { return form->runState(); }
+    FlashingConsole& run() const { return form->console(); }
 
     // Serves the hand-overs until the window has finished with a run and is idle again: the end of a run, or
     // of a whole detection chain.
     bool waitForRunEnd() {
         QEventLoop loop;
-        QObject::connect(&run(), &RunState::runEnded, &loop, [this, &loop] {
+        QObject::connect(&run(), &FlashingConsole::runEnded, &loop, [this, &loop] {
             if (run().idle())
                 loop.quit();
         });

@@ -1,4 +1,4 @@
-#include "app/ResourceStrings.h"
+#include "console/ResourceStrings.h"
 
 #include <QCoreApplication>
 
@@ -92,6 +92,10 @@ QString novalue() {
 QString handlererror() {
     //% "Error while handling the tool's output: %1"
     return qtTrId("unit1.handlererror");
+}
+QString commandrefused() {
+    //% "The flashing tool is already running: this command did not run. Wait for the run to end, then try again."
+    return qtTrId("unit1.commandrefused");
 }
 QString advicenoanswer() {
     //% "The board does not answer: check the cable and the port, and hold the board's FLASH or BOOT button "

@@ -32,6 +32,8 @@ QString toolstatusunreadable();
 QString toolnotstarted();
 // With the tool's file name as %1: a detection run that ended well but printed no value.
 QString novalue();
+// A command pressed while a run of the tool is active: it does not run.
+QString commandrefused();
 // With the error's message as %1.
 QString handlererror();
 // Advice after a failed run, by what the tool's output shows.

@@ -1,4 +1,4 @@
-#include "console/ToolLog.h"
+#include "app/ToolLog.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
