@@ -2,6 +2,11 @@
 
 #include "tests/support/SimulatorRun.h"
 
+#include <gmock/gmock.h>
+
+#include <set>
+#include <string>
+
 #include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -58,6 +63,32 @@ TEST_F(SimulatorPosixTest, BackupIntoAnUnwritableFolderFailsAndLeavesNoFile) {
         << result.output;
     EXPECT_TRUE(fs::is_empty(folder));
     fs::permissions(folder, fs::perms::owner_all);
+}
+
+// A file with write permission, but for its owner alone, who is someone else: the system refuses it, as the real
+// tool learns when it opens the file.
+TEST_F(SimulatorPosixTest, BackupOverAnotherUsersFileFailsAfterTheReadAndLeavesItUntouched) {
+    if (geteuid() != 0 || !canBeHeldToFilePermissions())
+        GTEST_SKIP() << "needs root, to give the file away, and the right to drop capabilities";
+    constexpr uid_t kNobody = 65534;
+    const fs::path backup = sandbox_ / "theirs.bin";
+    writeFileContents(backup, "their backup");
+    ASSERT_EQ(chown(backup.c_str(), kNobody, kNobody), 0);
+    fs::permissions(backup,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    runExpectingSuccess({"--port", "SIM0", "read_mac"});
+    const std::set<fs::path> before = everythingUnder(sandbox_);
+
+    Launch launch{environment()};
+    launch.prepareChild = holdToFilePermissions;
+    const ToolResult result =
+        SimulatorProcess({"--port", "SIM0", "read_flash", "0x0", "0x1000", backup.string()}, launch).finish();
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(linesOf(result.output),
+                testing::Contains("PermissionError: [Errno 13] Permission denied: '" + backup.string() + "'"));
+    EXPECT_TRUE(fileContents(backup) == "their backup") << "replaced";
+    EXPECT_EQ(everythingUnder(sandbox_), before);
 }
 
 // As on a full disk: no file may grow past 1 MiB, so the new chip's flash cannot be written.
