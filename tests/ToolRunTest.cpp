@@ -300,18 +300,26 @@ TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
 }
 
 // Plain text, whatever terminal the application was started from; the rest of its environment passes on.
+// The width the tool wraps its messages at is the one its words are read at, whatever width the user's own
+// environment exports.
 TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
     const ScopedEnvironmentVariable term("TERM", "xterm-256color");
     const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
     const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
     installHelperAsTool("print_environment");
     createShownForm();
+    for (const std::optional<std::string>& exported :
+         {std::optional<std::string>("40"), std::optional<std::string>("80"), std::optional<std::string>("200"),
+          std::optional<std::string>()}) {
+        SCOPED_TRACE(exported.value_or("none"));
+        const ScopedEnvironmentVariable columns("COLUMNS", exported);
 
-    run().Exec(run().toolName(), {}, RunMode::Erase);
-    ASSERT_TRUE(waitForRunEnd());
+        run().Exec(run().toolName(), {}, RunMode::Erase);
+        ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(variablesNamed(run().outputText().toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
-              (std::vector<std::string>{"FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
+        EXPECT_EQ(variablesNamed(run().outputText().toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED", "COLUMNS"}),
+                  (std::vector<std::string>{"COLUMNS=80", "FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
+    }
 }
 
 // A tool that leaves a background process behind, which holds the output pipe open for minutes.
