@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 // The toolkit's options as QGuiApplication, its X11 platform and QApplication document them, each taken by the
@@ -15,10 +18,17 @@ const char* const kToolkitOptionsWithValue =
     "style stylesheet";                        // QApplication
 const char* const kToolkitSwitches = "reverse nograb dograb widgetcount";
 
+// Read by the toolkit only as "-qmljsdebugger=value".
+const char* const kToolkitOptionOnlyAttached = "qmljsdebugger";
+
+QStringList namesIn(const char* names) {
+    return QString::fromLatin1(names).split(QLatin1Char(' '));
+}
+
 // Known here only so that they are not taken for unknown ones, or their letters for ours.
 void addToolkitOptions(QCommandLineParser& parser) {
     const auto addHidden = [&parser](const char* names, const QString& valueName) {
-        for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '))) {
+        for (const QString& name : namesIn(names)) {
             QCommandLineOption option(name, QString(), valueName);
             option.setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(option);
@@ -36,6 +46,19 @@ QString typedOption(const QStringList& arguments, const QString& name) {
             return argument.section(QLatin1Char('='), 0, 0);
     }
     return name;
+}
+
+// The toolkit's option with a value that `argument` names, with one dash or two, and what follows its "=" if it
+// has one; an empty name when it names none.
+std::pair<std::string, std::optional<std::string>> toolkitOptionIn(const std::string& argument) {
+    const size_t dashes = argument.rfind("--", 0) == 0 ? 2 : argument.rfind('-', 0) == 0 ? 1 : 0;
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(dashes, equals == std::string::npos ? std::string::npos : equals - dashes);
+    if (dashes == 0 || !namesIn(kToolkitOptionsWithValue).contains(QString::fromStdString(name)))
+        return {};
+    if (equals == std::string::npos)
+        return {name, std::nullopt};
+    return {name, argument.substr(equals + 1)};
 }
 
 // The title and the whole file version, from the same record as the main window's title.
@@ -87,4 +110,23 @@ CommandLineAnswer CommandLineOptions::errorAnswer() const {
                                 : QStringLiteral("Unknown option '%1'.").arg(typedOption(arguments_, unknown.first()));
     const QString program = QCoreApplication::applicationName();
     return {QStringLiteral("%1: %2 See %1 --help.\n").arg(program, problem), 2};
+}
+
+std::vector<std::string> toolkitArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> forToolkit(arguments.begin(), arguments.begin() + (arguments.empty() ? 0 : 1));
+    size_t index = forToolkit.size();
+    for (; index < arguments.size() && arguments[index] != "--"; ++index) {
+        const std::string& argument = arguments[index];
+        const auto [name, value] = toolkitOptionIn(argument);
+        if (value && name != kToolkitOptionOnlyAttached) {
+            forToolkit.insert(forToolkit.end(), {'-' + name, *value});
+            continue;
+        }
+        forToolkit.push_back(argument);
+        // Its value is the next word, whatever that looks like.
+        if (!name.empty() && !value && index + 1 < arguments.size())
+            forToolkit.push_back(arguments[++index]);
+    }
+    forToolkit.insert(forToolkit.end(), arguments.begin() + static_cast<std::ptrdiff_t>(index), arguments.end());
+    return forToolkit;
 }

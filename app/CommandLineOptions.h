@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 // What the program prints instead of opening its window, and the exit code it ends with.
 struct CommandLineAnswer {
     QString text;
@@ -33,3 +36,9 @@ private:
     QCommandLineOption version_;
     bool parsed_ = false;
 };
+
+// The command line as the toolkit is to read it. Qt reads most of its options with a value only as two words,
+// "-platform offscreen", and would pass "-platform=offscreen" by unread: each such option written with "=", and
+// with one dash or two, becomes "-name" and "value". -qmljsdebugger, which Qt reads only with "=", and every
+// other argument pass unchanged, byte for byte, as do all after "--".
+std::vector<std::string> toolkitArguments(const std::vector<std::string>& arguments);

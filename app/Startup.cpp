@@ -6,13 +6,17 @@
 #include "app/Unit2.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
+#include "platform/qt/DisplayStart.h"
 #include "platform/qt/WindowSystem.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 QStringList argumentsOf(int argc, char** argv) {
@@ -26,6 +30,31 @@ int print(const CommandLineAnswer& answer) {
     std::fputs(answer.text.toLocal8Bit().constData(), answer.exitCode == 0 ? stdout : stderr);
     return answer.exitCode;
 }
+
+// The command line that the application object reads, kept as long as that lives, as it requires.
+class ToolkitCommandLine {
+public:
+    ToolkitCommandLine(int argc, char** argv) : words_(toolkitArguments(std::vector<std::string>(argv, argv + argc))) {
+        for (std::string& word : words_)
+            pointers_.push_back(word.data());
+        pointers_.push_back(nullptr);
+        count_ = static_cast<int>(words_.size());
+    }
+
+    int& count() { return count_; }
+    char** words() { return pointers_.data(); }
+    QStringList arguments() const {
+        QStringList arguments;
+        for (const std::string& word : words_)
+            arguments.append(QString::fromLocal8Bit(word));
+        return arguments;
+    }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+    int count_ = 0;
+};
 } // namespace
 
 int runApplication(int argc, char** argv) {
@@ -35,7 +64,11 @@ int runApplication(int argc, char** argv) {
         return print(options.answer());
     }
     keepLayoutPixels();
-    QApplication application(argc, argv);
+    ToolkitCommandLine toolkitCommandLine(argc, argv);
+    DisplayStartWatch displayStart(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName(),
+                                   toolkitCommandLine.arguments());
+    QApplication application(toolkitCommandLine.count(), toolkitCommandLine.words());
+    displayStart.End();
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);
     installUiHandOver();

@@ -8,6 +8,7 @@ add_library(flashdock_platform_qt STATIC
     platform/qt/Clicks.cpp
     platform/qt/ComboBox.cpp
     platform/qt/Dialogs.cpp
+    platform/qt/DisplayStart.cpp
     platform/qt/Platform.cpp
     platform/qt/QtPlatform.cpp
     platform/qt/UiHandOver_qt.cpp

@@ -21,7 +21,8 @@ using TEnvironmentOverrides = std::map<std::string, std::string>;
 // standard error share one pipe, read here in the order the child wrote them; standard input is a pipe
 // that is never written and stays open until the object goes away. No shell is involved: the program is
 // the first word of the command line, and a bare name is the file of that name in the start directory.
-// Destroying the object closes the pipes; it does not stop a child that is still running.
+// Destroying the object closes the pipes; it does not stop a child that is still running. Each call belongs to
+// the one thread that started the child, but for Stop.
 class TProcess {
 public:
     TProcess();
@@ -59,6 +60,21 @@ public:
 
     // The signal that ended the child, once Running has seen it end; 0 when the child ended by itself.
     int32_t TermSignal() const;
+
+    // Asks the child to stop the way a terminal's Ctrl-C would, so that it can still leave its port in a sane
+    // state: on Linux SIGINT to its process group, which it leads, so that the programs it started hear it too;
+    // on Windows a Ctrl-Break to its process group. Returns at once; the harder steps come from FollowUpStop.
+    // Any thread may call it, also while the reading thread waits in WaitForOutput or Read or asks Running.
+    // Returns whether the request reached a child still running: it does nothing before Execute, once Running
+    // has seen the child end, and when a stop was asked already.
+    bool Stop();
+
+    // The reading thread calls this between its waits. Once Stop has reached the child, whatever of its group
+    // still runs when a grace has passed gets the next, harder request: on Linux SIGTERM, then SIGKILL; on
+    // Windows the child is terminated. Returns whether a process of the group may still run, so that the
+    // caller goes on reading and calls again: false when no stop was asked, once the group has ended, and once
+    // a last grace after the hardest request has passed.
+    bool FollowUpStop();
 
 private:
     struct Handles;

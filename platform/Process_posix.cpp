@@ -3,14 +3,21 @@
 #include "platform/CommandLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -20,8 +27,17 @@
 extern char** environ;
 
 namespace {
-// Without a descriptor for the child's end, its end is looked for this often while nothing else wakes a wait.
+using TClock = std::chrono::steady_clock;
+
+// Without a descriptor for the child's end, its end is looked for this often while nothing else wakes a wait;
+// the end of the rest of a stopped child's group as well.
 constexpr auto kChildEndPoll = std::chrono::milliseconds(20);
+
+// A stop asks ever harder, as a terminal's user does: Ctrl-C, then a request to end, then a kill.
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGKILL};
+// How long the group has after each request before the next one; after the kill, before the run gives up on a
+// process that does not end even then (one stuck in the kernel).
+constexpr auto kStopGrace = std::chrono::seconds(2);
 
 // A file descriptor closed when it goes away.
 class Fd {
@@ -86,6 +102,33 @@ private:
     posix_spawn_file_actions_t actions_;
 };
 
+// The child leads a process group of its own, so that a stop reaches the programs it starts as well. It
+// hears a stop's signals whatever this program does with them: they are at their defaults and none is blocked.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : kStopSignals)
+            sigaddset(&defaults, signal);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+};
+
 // The null-terminated array of C strings that the spawn takes for arguments and environment alike.
 std::vector<char*> stringVector(std::vector<std::string>& strings) {
     std::vector<char*> vector;
@@ -114,6 +157,43 @@ Fd childEndDescriptor(pid_t pid) {
     return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
+// The state letter and process group of a process, from its line in /proc; nothing once it is gone.
+std::optional<std::pair<char, pid_t>> stateAndGroup(const std::filesystem::path& processFolder) {
+    std::ifstream stat(processFolder / "stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // The command's name, in parentheses, may hold any character: the fields after it are read from its end.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    if (!(fields >> state >> parent >> group))
+        return std::nullopt;
+    return std::make_pair(state, group);
+}
+
+// Whether a process of the group still runs. One that has ended no longer counts, though its parent has not
+// collected its end yet: a stopped child's own children are collected by whoever adopts them, maybe never.
+// Where the processes cannot be listed, the group counts as running.
+bool groupRuns(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH)
+        return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = stateAndGroup(entry.path());
+        if (process && process->second == group && process->first != 'Z' && process->first != 'X')
+            return true;
+    }
+    return static_cast<bool>(error);
+}
+
 // A child ended by a signal reports 128 plus the signal number, as shells do.
 int32_t exitStatusOf(int waitStatus) {
     if (WIFEXITED(waitStatus))
@@ -127,6 +207,10 @@ int32_t termSignalOf(int waitStatus) {
 } // namespace
 
 struct TProcess::Handles {
+    // Held while the child is started, while its end is collected, and while its group is signalled: the
+    // group's number is the child's process id, which the system may give to another process once the child's
+    // end has been collected.
+    std::mutex guard;
     pid_t pid = -1;
     Fd childEnd; // readable once the child has ended; none on kernels without pidfd_open
     Fd output;   // the parent's end of the child's standard output and error
@@ -135,6 +219,22 @@ struct TProcess::Handles {
     bool outputEnded = false;          // every writer has closed the output pipe and it is empty
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
     int32_t termSignal = 0;
+    size_t stopSignalsSent = 0; // of kStopSignals, in order
+    TClock::time_point lastStopSignal;
+    bool stopOver = false; // the group has ended, or the run has given up on it
+
+    void sendNextStopSignal() {
+        ::kill(-pid, kStopSignals[stopSignalsSent++]);
+        lastStopSignal = TClock::now();
+    }
+
+    // The leader counts until its end has been collected: till then its process id is the group's.
+    bool groupEnded() const { return ended && !groupRuns(pid); }
+
+    bool stopUnderWay() {
+        const std::lock_guard<std::mutex> lock(guard);
+        return stopSignalsSent > 0 && !stopOver;
+    }
 };
 
 TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
@@ -158,8 +258,10 @@ void TProcess::Execute() {
     std::vector<char*> argv = stringVector(words);
     std::vector<std::string> environment = childEnvironment(EnvironmentOverrides);
     std::vector<char*> envp = stringVector(environment);
+    const SpawnAttributes attributes;
+    const std::lock_guard<std::mutex> lock(handles_->guard);
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), envp.data());
+    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), attributes.get(), argv.data(), envp.data());
     if (error != 0)
         throw EProcessStartError(errorText(error));
     handles_->pid = pid;
@@ -171,6 +273,7 @@ void TProcess::Execute() {
 bool TProcess::Running() {
     if (handles_->pid < 0 || handles_->ended)
         return false;
+    const std::lock_guard<std::mutex> lock(handles_->guard);
     int waitStatus = 0;
     const pid_t result = ::waitpid(handles_->pid, &waitStatus, WNOHANG);
     if (result == 0 || (result < 0 && errno == EINTR))
@@ -196,7 +299,9 @@ bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
     Handles& handles = *handles_;
     const bool watchOutput = handles.output.get() >= 0 && !handles.outputEnded;
     const bool watchChild = handles.pid >= 0 && !handles.ended;
-    if (!watchOutput && !watchChild)
+    // No descriptor tells of the end of a stopped child's group.
+    const bool watchGroup = !watchChild && handles.stopUnderWay();
+    if (!watchOutput && !watchChild && !watchGroup)
         return false;
     pollfd watched[2];
     nfds_t count = 0;
@@ -204,7 +309,7 @@ bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
         watched[count++] = {handles.output.get(), POLLIN, 0};
     if (watchChild && handles.childEnd.get() >= 0)
         watched[count++] = {handles.childEnd.get(), POLLIN, 0};
-    else if (watchChild)
+    else if (watchChild || watchGroup)
         timeout = std::min(timeout, kChildEndPoll);
     if (::poll(watched, count, static_cast<int>(timeout.count())) <= 0 || !watchOutput)
         return false;
@@ -232,6 +337,35 @@ std::optional<int32_t> TProcess::ExitStatus() const {
 
 int32_t TProcess::TermSignal() const {
     return handles_->termSignal;
+}
+
+bool TProcess::Stop() {
+    Handles& handles = *handles_;
+    const std::lock_guard<std::mutex> lock(handles.guard);
+    if (handles.pid < 0 || handles.ended || handles.stopSignalsSent > 0)
+        return false;
+    handles.sendNextStopSignal();
+    return true;
+}
+
+bool TProcess::FollowUpStop() {
+    Handles& handles = *handles_;
+    const std::lock_guard<std::mutex> lock(handles.guard);
+    if (handles.stopSignalsSent == 0 || handles.stopOver)
+        return false;
+    if (handles.groupEnded()) {
+        handles.stopOver = true;
+        return false;
+    }
+    if (TClock::now() - handles.lastStopSignal < kStopGrace)
+        return true;
+    // A process that even the kill does not end (one stuck in the kernel) is given up on.
+    if (handles.stopSignalsSent == kStopSignals.size()) {
+        handles.stopOver = true;
+        return false;
+    }
+    handles.sendNextStopSignal();
+    return true;
 }
 
 // sigdescr_np, unlike strsignal, never translates its text and is safe on any thread.

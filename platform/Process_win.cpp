@@ -8,9 +8,17 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <mutex>
 #include <vector>
 
 namespace {
+using TClock = std::chrono::steady_clock;
+
+// How long the child has after a Ctrl-Break before it is terminated, and then before the run gives up on it.
+constexpr auto kStopGrace = std::chrono::seconds(2);
+// The exit code of a child terminated by a stop: the one a console program ended by Ctrl-C reports.
+constexpr UINT kStoppedExitCode = STATUS_CONTROL_C_EXIT;
+
 // An anonymous pipe cannot be waited on: it is looked at this often, with the child's end waited for in
 // between.
 constexpr auto kPipeLookInterval = std::chrono::milliseconds(2);
@@ -81,15 +89,30 @@ std::wstring environmentBlock(const TEnvironmentOverrides& overrides) {
         block += entry + L'\0';
     return block + L'\0';
 }
+// A Ctrl-Break to the child's process group. The event reaches only processes on the console of the one that
+// sends it: a program without a console, such as the window, borrows the child's for the call.
+void sendBreak(DWORD group) {
+    if (::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, group) || !::AttachConsole(group))
+        return;
+    ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, group);
+    ::FreeConsole();
+}
 } // namespace
 
 struct TProcess::Handles {
+    // Held while the child is started, while its end is read and while it is stopped, which may happen on
+    // another thread.
+    std::mutex guard;
     Handle process;
+    DWORD processId = 0;
     Handle output; // the parent's end of the child's standard output and error
     Handle input;  // the parent's end of the child's standard input: never written, held open
     bool ended = false;
     bool outputEnded = false;          // every writer has closed the output pipe and it is empty
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
+    int stopSteps = 0;                 // 1 once the Ctrl-Break is sent, 2 once the child is terminated
+    TClock::time_point lastStopStep;
+    bool stopOver = false; // the child has ended, or the run has given up on it
 };
 
 TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
@@ -115,12 +138,17 @@ void TProcess::Execute() {
     startup.hStdOutput = output.writeEnd.get();
     startup.hStdError = output.writeEnd.get();
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+    const std::lock_guard<std::mutex> lock(handles_->guard);
+    // A process group of its own, so that a stop's Ctrl-Break reaches the child and what it starts, and no
+    // other program on this console.
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP,
                           environment.empty() ? nullptr : environment.data(),
                           directory.empty() ? nullptr : directory.c_str(), &startup, &started))
         throw lastError();
     ::CloseHandle(started.hThread);
     handles_->process = Handle(started.hProcess);
+    handles_->processId = started.dwProcessId;
     handles_->output = std::move(output.readEnd);
     handles_->input = std::move(input.writeEnd);
 }
@@ -128,6 +156,7 @@ void TProcess::Execute() {
 bool TProcess::Running() {
     if (handles_->process.get() == nullptr || handles_->ended)
         return false;
+    const std::lock_guard<std::mutex> lock(handles_->guard);
     if (::WaitForSingleObject(handles_->process.get(), 0) == WAIT_TIMEOUT)
         return true;
     DWORD exitCode = 0;
@@ -180,6 +209,39 @@ int32_t TProcess::Read(char* buffer, int32_t count) {
 
 std::optional<int32_t> TProcess::ExitStatus() const {
     return handles_->exitStatus;
+}
+
+bool TProcess::Stop() {
+    Handles& handles = *handles_;
+    const std::lock_guard<std::mutex> lock(handles.guard);
+    if (handles.process.get() == nullptr || handles.ended || handles.stopSteps > 0)
+        return false;
+    // A child that the break does not reach is terminated after the grace all the same.
+    sendBreak(handles.processId);
+    handles.stopSteps = 1;
+    handles.lastStopStep = TClock::now();
+    return true;
+}
+
+bool TProcess::FollowUpStop() {
+    Handles& handles = *handles_;
+    const std::lock_guard<std::mutex> lock(handles.guard);
+    if (handles.stopSteps == 0 || handles.stopOver)
+        return false;
+    if (::WaitForSingleObject(handles.process.get(), 0) != WAIT_TIMEOUT) {
+        handles.stopOver = true;
+        return false;
+    }
+    if (TClock::now() - handles.lastStopStep < kStopGrace)
+        return true;
+    if (handles.stopSteps == 2) {
+        handles.stopOver = true;
+        return false;
+    }
+    ::TerminateProcess(handles.process.get(), kStoppedExitCode);
+    handles.stopSteps = 2;
+    handles.lastStopStep = TClock::now();
+    return true;
 }
 
 // Windows ends no program by a signal: one that is killed ends with the exit code its killer gave.

@@ -37,47 +37,81 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
     Process->EnvironmentOverrides = EnvironmentOverrides;
     Buffer = std::make_unique<char[]>(static_cast<size_t>(BufferSize));
     // On every way out: the buffer first, then the process, which closes the pipes but leaves a child
-    // that still runs alone.
+    // that still runs alone. A stop that comes later is for the next run.
     struct TReleaseOnReturn {
         TShellCommandRunner& Runner;
         ~TReleaseOnReturn() {
             Runner.Buffer.reset();
+            {
+                const std::lock_guard<std::mutex> lock(Runner.StopGuard);
+                Runner.StartedProcess = nullptr;
+                Runner.StopRequested = false;
+                Runner.StopReachedChild = false;
+            }
             Runner.Process.reset();
             Runner.Output = nullptr;
         }
     } releaseOnReturn{*this};
 
+    End = TRunEnd();
     std::optional<std::string> startError;
     try {
-        Process->Execute();
+        End.StoppedBeforeStart = !StartUnlessStopped();
     } catch (const EProcessStartError& error) {
         if (!wait)
             throw;
         startError = error.what();
     }
-    End = TRunEnd();
     if (!wait) {
         ExitStatus = 0;
         return ExitStatus;
     }
     if (startError) {
         End.StartError = std::move(startError);
+    } else if (End.StoppedBeforeStart) {
+        End.Stopped = true;
     } else {
         ReadWhileRunning();
         DrainAfterExit();
         ReadEnd();
     }
-    ExitStatus = End.StartError || End.StatusUnreadable ? kNoStatus : End.ExitStatus;
+    ExitStatus = !End.Started() || End.StatusUnreadable ? kNoStatus : End.ExitStatus;
     EndRun();
     if (FirstHandlerError)
         std::rethrow_exception(std::exchange(FirstHandlerError, nullptr));
     return ExitStatus;
 }
 
+void TShellCommandRunner::RequestStop() {
+    const std::lock_guard<std::mutex> lock(StopGuard);
+    if (StopRequested)
+        return;
+    StopRequested = true;
+    if (StartedProcess != nullptr)
+        StopReachedChild = StartedProcess->Stop();
+}
+
+// Whether the child was started: not when a stop was requested first.
+bool TShellCommandRunner::StartUnlessStopped() {
+    const std::lock_guard<std::mutex> lock(StopGuard);
+    if (StopRequested)
+        return false;
+    Process->Execute();
+    StartedProcess = Process.get();
+    return true;
+}
+
+// A stopped child's run goes on until the rest of its group has ended too, or has been given up on.
+bool TShellCommandRunner::ChildOrStopGoesOn() {
+    const bool childRuns = Process->Running();
+    const bool stopGoesOn = Process->FollowUpStop();
+    return childRuns || stopGoesOn;
+}
+
 // Reads only what is already waiting, so a read never blocks while the child runs; in between, the runner
 // sleeps until output or the child's end wakes it.
 void TShellCommandRunner::ReadWhileRunning() {
-    while (Process->Running()) {
+    while (ChildOrStopGoesOn()) {
         if (Process->NumBytesAvailable() > 0)
             DeliverChunk(Process->Read(Buffer.get(), BufferSize));
         else
@@ -112,6 +146,8 @@ void TShellCommandRunner::ReadEnd() {
     End.StatusUnreadable = !status.has_value();
     End.ExitStatus = status.value_or(0);
     End.TermSignal = Process->TermSignal();
+    const std::lock_guard<std::mutex> lock(StopGuard);
+    End.Stopped = StopReachedChild;
 }
 
 void TShellCommandRunner::DeliverChunk(int32_t n) {
@@ -143,6 +179,10 @@ TShellCommandRunnerThread::TShellCommandRunnerThread() : Runner(std::make_unique
 
 void TShellCommandRunnerThread::SetCommandLine(const std::string& value) {
     Runner->CommandLine = value;
+}
+
+void TShellCommandRunnerThread::RequestStop() {
+    Runner->RequestStop();
 }
 
 void TShellCommandRunnerThread::SetEnvironmentOverrides(const TEnvironmentOverrides& value) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -15,16 +16,18 @@
 using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
 
 // How a run's child ended: it could not be started, or it ended and its status could not be read, or it ended
-// with an exit status (and perhaps by a signal).
+// with an exit status (and perhaps by a signal). Any of these runs may also have been stopped.
 struct TRunEnd {
     std::optional<std::string> StartError; // why the child could not be started, in words a user could read
     bool StatusUnreadable = false;         // the child ended, but how could not be read
     int32_t ExitStatus = 0;                // as a shell reports it: 128 + N for a child that signal N ended
     int32_t TermSignal = 0;                // the signal that ended the child, 0 when none did
+    bool Stopped = false;                  // a stop was requested before the child ended
+    bool StoppedBeforeStart = false;       // ... even before it was started, which it then never was
 
-    bool Started() const { return !StartError.has_value(); }
-    // Only a child that was seen to end with status 0 succeeded.
-    bool Succeeded() const { return Started() && !StatusUnreadable && ExitStatus == 0; }
+    bool Started() const { return !StartError.has_value() && !StoppedBeforeStart; }
+    // Only a child that was seen to end with status 0, and was not stopped, succeeded.
+    bool Succeeded() const { return Started() && !Stopped && !StatusUnreadable && ExitStatus == 0; }
 };
 
 // How the child ended; called just before the end call, in the same hand-over.
@@ -61,10 +64,19 @@ public:
     // error is raised afterwards.
     int32_t Run(std::ostream* output, bool wait);
 
+    // Asks the run's child to stop the way a terminal's Ctrl-C would (TProcess::Stop), and has Run see the stop
+    // through: it reads on until the child's process group has ended, asking harder after each grace, and then
+    // ends as usual, End saying Stopped. Any thread may call it at any time, and a second call does nothing. A
+    // request before the child has started keeps it from starting; one that comes while no run is active is for
+    // the next run; once the child has ended, a request changes nothing.
+    void RequestStop();
+
     // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.
     static std::string ChunkToString(const char* chunk, int32_t count);
 
 private:
+    bool StartUnlessStopped();
+    bool ChildOrStopGoesOn();
     void ReadWhileRunning();
     void DrainAfterExit();
     void ReadEnd();
@@ -74,6 +86,13 @@ private:
     std::unique_ptr<char[]> Buffer;
     std::ostream* Output = nullptr;
     std::exception_ptr FirstHandlerError;
+    // Held by RequestStop, and by Run while it starts the child and while it lets go of it, so that a stop
+    // neither comes between the look at the request and the start, where it would be lost, nor reaches a
+    // process that is gone.
+    std::mutex StopGuard;
+    bool StopRequested = false;
+    bool StopReachedChild = false;
+    TProcess* StartedProcess = nullptr;
 };
 
 // Runs one TShellCommandRunner on a worker thread and hands each of its calls over to the UI thread,
@@ -85,6 +104,12 @@ public:
     // Write-only: the runner's command line and environment overrides.
     void SetCommandLine(const std::string& value);
     void SetEnvironmentOverrides(const TEnvironmentOverrides& value);
+
+    // Asks the run to stop (TShellCommandRunner::RequestStop), on the UI thread. Safe from construction until
+    // the end call has returned, after which the object frees itself: before Start, which keeps the child from
+    // starting; during the run, whether the worker reads or waits for a hand-over; after the child has ended
+    // and during the end call, where it changes nothing. A second call does nothing.
+    void RequestStop();
 
     TOutputChunkEvent OnOutputChunk;
     // Called in the same hand-over as the end call, just before it.

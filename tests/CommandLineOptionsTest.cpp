@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 enum class Outcome { Window, Help, Version, Error };
@@ -119,6 +122,39 @@ INSTANTIATE_TEST_SUITE_P(Errors, CommandLineErrorTest,
                                          ErrorCase{"ValueMissing", {"-style"}, "-style"},
                                          ErrorCase{"ValueGiven", {"--version=2"}, "--version"}),
                          testing::PrintToStringParamName());
+
+// What Qt is given: its options with a value as the two words it reads, everything else as it came.
+struct ToolkitArgumentsCase : NamedCase<ToolkitArgumentsCase> {
+    std::vector<std::string> arguments; // after the program's name
+    std::vector<std::string> forToolkit;
+};
+
+class ToolkitArgumentsTest : public testing::TestWithParam<ToolkitArgumentsCase> {};
+
+TEST_P(ToolkitArgumentsTest, AreTheTwoWordsQtReads) {
+    std::vector<std::string> arguments{"flashdock"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    std::vector<std::string> expected{"flashdock"};
+    expected.insert(expected.end(), GetParam().forToolkit.begin(), GetParam().forToolkit.end());
+
+    EXPECT_EQ(toolkitArguments(arguments), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, ToolkitArgumentsTest,
+    testing::Values(
+        ToolkitArgumentsCase{"Platform", {"-platform=offscreen"}, {"-platform", "offscreen"}},
+        ToolkitArgumentsCase{"TwoDashes", {"--platform=offscreen"}, {"-platform", "offscreen"}},
+        ToolkitArgumentsCase{"WindowTitle", {"-qwindowtitle=Z=1 2"}, {"-qwindowtitle", "Z=1 2"}},
+        ToolkitArgumentsCase{"EmptyValue", {"-display="}, {"-display", ""}},
+        ToolkitArgumentsCase{"AlreadyTwoWords", {"-platform", "-qwindowtitle=Z"}, {"-platform", "-qwindowtitle=Z"}},
+        ToolkitArgumentsCase{"QmlDebuggerReadAttached", {"-qmljsdebugger=port:1234"}, {"-qmljsdebugger=port:1234"}},
+        ToolkitArgumentsCase{"Switch", {"-reverse", "-nograb"}, {"-reverse", "-nograb"}},
+        ToolkitArgumentsCase{"NotAnOption", {"platform=offscreen", "x.bin"}, {"platform=offscreen", "x.bin"}},
+        ToolkitArgumentsCase{"NotTheToolkits", {"--bogus=1"}, {"--bogus=1"}},
+        ToolkitArgumentsCase{"AfterTheEndOfOptions", {"--", "-platform=offscreen"}, {"--", "-platform=offscreen"}},
+        ToolkitArgumentsCase{"Bytes", {"-qwindowtitle=\xe9\xff"}, {"-qwindowtitle", "\xe9\xff"}}),
+    testing::PrintToStringParamName());
 
 TEST(CommandLineHelp, NamesBothOptions) {
     const CommandLineAnswer answer = CommandLineOptions({"flashdock", "--help"}).answer();

@@ -2,6 +2,7 @@
 // looked for, a child that a signal ended or whose status is lost, and a process it left behind.
 #include "platform/CommandLine.h"
 #include "runner/ShellCommandRunner.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Pattern.h"
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -108,6 +110,70 @@ TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
     EXPECT_EQ(run.runner.End.TermSignal, 0);
     EXPECT_EQ(run.recorder.text, "before the end\n");
     EXPECT_THAT(run.recorder.counts, testing::Contains(0).Times(1));
+}
+
+// The process id printed on the line that begins with `label` and a space; 0 before that line has come.
+long idAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label + ' ');
+    if (at == std::string::npos || text.find('\n', at) == std::string::npos)
+        return 0;
+    return std::stol(text.substr(at + label.size() + 1));
+}
+
+// A stopped tool and what it started: each stop asks harder once a grace has passed, until the whole process group
+// has ended, and only then does the run end.
+struct StopCase {
+    const char* name;
+    std::vector<std::string> arguments; // of run_until_stopped
+    int32_t endingSignal;               // the one that ended the tool
+    bool parentIgnoresInterrupt = false;
+};
+
+TEST(StoppedRunTest, EndsOnceTheToolsWholeGroupHasEndedAskingHarderAfterEachGrace) {
+    const std::vector<StopCase> cases = {
+        {"writing, interrupted", {"writes", "-", "-"}, SIGINT},
+        {"waiting, interrupted", {"hangs", "-", "-"}, SIGINT},
+        {"interrupted though this program ignores the interrupt", {"hangs", "-", "-"}, SIGINT, true},
+        {"interrupted, its child terminated", {"hangs", "-", "2"}, SIGINT},
+        {"terminated", {"writes", "2", "2"}, SIGTERM},
+        {"killed", {"hangs", "2,15", "2,15"}, SIGKILL},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SignalIgnored> interruptIgnored;
+        if (c.parentIgnoresInterrupt)
+            interruptIgnored.emplace(SIGINT);
+        DirectRun run(commandLine("run_until_stopped", c.arguments));
+        long tool = 0;
+        long grandchild = 0;
+        std::vector<long> runningAtTheEnd;
+        run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+            record(chunk, count);
+            if (tool == 0 || grandchild == 0) {
+                tool = idAfter(run.recorder.text, "tool");
+                grandchild = idAfter(run.recorder.text, "grandchild");
+                if (tool != 0 && grandchild != 0)
+                    run.runner.RequestStop();
+            }
+            for (const long id : {tool, grandchild})
+                if (count == 0 && id != 0 && processRuns(id))
+                    runningAtTheEnd.push_back(id);
+        };
+
+        EXPECT_EQ(run.runner.Run(nullptr, true), 128 + c.endingSignal);
+
+        EXPECT_TRUE(run.runner.End.Stopped);
+        EXPECT_FALSE(run.runner.End.Succeeded());
+        EXPECT_EQ(run.runner.End.TermSignal, c.endingSignal);
+        ASSERT_NE(grandchild, 0) << run.recorder.text;
+        EXPECT_THAT(runningAtTheEnd, testing::IsEmpty()) << "left running";
+        EXPECT_EQ(run.recorder.endCalls(), 1);
+        if (c.endingSignal == SIGINT) {
+            EXPECT_THAT(run.recorder.text, testing::EndsWith("interrupted\n")) << "the tool's last words lost";
+        }
+        for (const long id : {tool, grandchild})
+            killProcess(id);
+    }
 }
 
 // Children that cannot be started; each run still ends through its one count-0 call.

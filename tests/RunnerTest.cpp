@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -199,12 +200,17 @@ protected:
 
     void SetUp() override { setUiWakeUp(nullptr); }
 
+    // Whether it happened before the safety net ran out.
+    bool serveHandOversUntil(const std::function<bool()>& happened) {
+        const auto deadline = std::chrono::steady_clock::now() + kSafetyNet;
+        while (!happened() && std::chrono::steady_clock::now() < deadline)
+            CheckSynchronize(100);
+        return happened();
+    }
+
     // Whether the end call came.
     bool serveHandOversUntilTheEnd() {
-        const auto deadline = std::chrono::steady_clock::now() + kSafetyNet;
-        while (!recorder.ended() && std::chrono::steady_clock::now() < deadline)
-            CheckSynchronize(100);
-        return recorder.ended();
+        return serveHandOversUntil([this] { return recorder.ended(); });
     }
 
     // Also the hand-overs that come after the end call.
@@ -304,6 +310,90 @@ TEST_F(RunnerThreadTest, EndsOnceTheChildHasEndedThoughABackgroundProcessHoldsTh
     EXPECT_TRUE(recorder.text.substr(idEnd + 1) == patternBytes(0, 300000)) << "output lost";
     ASSERT_EQ(recorder.ends.size(), 1u);
     EXPECT_EQ(recorder.ends.front().ExitStatus, 3);
+    EXPECT_EQ(recorder.endCalls(), 1);
+    EXPECT_TRUE(threadFreed());
+}
+
+// A tool stopped from the UI thread while the worker hands its output over or waits for more. The run ends as
+// usual, with what the tool wrote before the stop, and says it was stopped. Each tool would run for minutes.
+struct StopDuringRunCase {
+    const char* name;
+    std::string line;
+    std::function<bool(const std::string&)> outputBeforeTheStop;
+    friend std::ostream& operator<<(std::ostream& out, const StopDuringRunCase& c) { return out << c.name; }
+};
+
+class RunnerThreadStopsTheRun : public RunnerThreadTest, public testing::WithParamInterface<StopDuringRunCase> {};
+
+TEST_P(RunnerThreadStopsTheRun, WithTheOutputBeforeTheStopAndEndsSayingSo) {
+    const StopDuringRunCase& c = GetParam();
+    WatchedThread& thread = create(c.line);
+    thread.OnOutputChunk = recorder.chunkHandler();
+    thread.OnRunEnd = recorder.endHandler();
+    thread.Start();
+
+    ASSERT_TRUE(serveHandOversUntil([this] { return !recorder.text.empty(); }));
+    thread.RequestStop();
+    thread.RequestStop();
+    ASSERT_TRUE(serveHandOversUntilTheEnd()) << "the stop did not end the run";
+
+    EXPECT_TRUE(c.outputBeforeTheStop(recorder.text)) << recorder.text.size() << " bytes";
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    EXPECT_TRUE(recorder.ends.front().Stopped);
+    EXPECT_TRUE(recorder.ends.front().Started());
+    EXPECT_FALSE(recorder.ends.front().Succeeded());
+    EXPECT_EQ(recorder.endCalls(), 1);
+    EXPECT_TRUE(threadFreed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, RunnerThreadStopsTheRun,
+                         testing::Values(StopDuringRunCase{"KeepsWriting", commandLine("write_bytes", {"100000000"}),
+                                                           [](const std::string& text) {
+                                                               return text.size() < 100000000 &&
+                                                                      text == patternBytes(0, text.size());
+                                                           }},
+                                         StopDuringRunCase{"Hangs",
+                                                           commandLine("write_then_sleep", {"ready\n", "600000"}),
+                                                           [](const std::string& text) { return text == "ready\n"; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunnerThreadTest, StopBeforeTheStartKeepsTheChildFromStarting) {
+    WatchedThread& thread = create(commandLine("print_args", {"started"}));
+    thread.OnOutputChunk = recorder.chunkHandler();
+    thread.OnRunEnd = recorder.endHandler();
+
+    thread.RequestStop();
+    thread.Start();
+
+    ASSERT_TRUE(serveHandOversUntilTheEnd());
+    EXPECT_THAT(recorder.counts, ElementsAre(0));
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    EXPECT_TRUE(recorder.ends.front().Stopped);
+    EXPECT_FALSE(recorder.ends.front().Started());
+    EXPECT_FALSE(recorder.ends.front().StartError.has_value());
+    EXPECT_TRUE(threadFreed());
+}
+
+// Once the child has ended, up to the end call, a stop changes nothing: the run succeeded.
+TEST_F(RunnerThreadTest, StopAfterTheChildHasEndedChangesNothing) {
+    WatchedThread& thread = create(commandLine("write_bytes", {"10"}));
+    thread.OnOutputChunk = [&thread, record = recorder.chunkHandler()](const char* chunk, int32_t count) {
+        if (count == 0)
+            thread.RequestStop();
+        record(chunk, count);
+    };
+    thread.OnRunEnd = [&thread, record = recorder.endHandler()](const TRunEnd& end) {
+        thread.RequestStop();
+        record(end);
+    };
+
+    thread.Start();
+
+    ASSERT_TRUE(serveHandOversUntilTheEnd());
+    ASSERT_EQ(recorder.ends.size(), 1u);
+    EXPECT_FALSE(recorder.ends.front().Stopped);
+    EXPECT_TRUE(recorder.ends.front().Succeeded());
+    EXPECT_EQ(recorder.text, patternBytes(0, 10));
     EXPECT_EQ(recorder.endCalls(), 1);
     EXPECT_TRUE(threadFreed());
 }

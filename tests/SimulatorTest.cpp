@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -221,6 +224,47 @@ TEST_F(SimulatorTest, FailedBackupLeavesTheOldFileAndNothingElse) {
         EXPECT_NE(result.output.find("A fatal error occurred: "), std::string::npos) << result.output;
         EXPECT_EQ(fileContents(backup), "old backup");
         EXPECT_EQ(everythingUnder(sandbox_), before);
+    }
+}
+
+// A path as Python's repr() shows it between the given quotes: with its backslashes doubled.
+std::string inPythonQuotes(const fs::path& path, char quote) {
+    std::string shown(1, quote);
+    for (const char byte : path.string())
+        shown += byte == '\\' ? std::string(2, byte) : std::string(1, byte);
+    return shown + quote;
+}
+
+// The real tool opens the backup's file once the read is done, and Python ends the run there when the file may not
+// be written. The file keeps its bytes and its mode, and nothing else is left; root, who could write it, is refused
+// too, as a file kept read-only is the user's word.
+TEST_F(SimulatorTest, BackupOverAReadOnlyFileFailsAfterTheReadAndLeavesItUntouched) {
+    using fs::perms;
+    const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
+    const perms anyWrite = perms::owner_write | perms::group_write | perms::others_write;
+    runExpectingSuccess({"--port", "SIM0", "read_mac"});
+    const std::vector<std::pair<fs::path, std::string>> cases = {
+        {sandbox_ / "ro.bin", inPythonQuotes(sandbox_ / "ro.bin", '\'')},
+        {sandbox_ / "it's.bin", inPythonQuotes(sandbox_ / "it's.bin", '"')},
+    };
+    for (const auto& [backup, shown] : cases) {
+        SCOPED_TRACE(backup.string());
+        writeFileContents(backup, "old backup");
+        fs::permissions(backup, readOnly);
+        const std::set<fs::path> before = everythingUnder(sandbox_);
+
+        const ToolResult result = run({"--port", "SIM0", "read_flash", "0x0", "0x1000", backup.string()});
+
+        EXPECT_EQ(result.exitCode, 1);
+        const std::vector<std::string> lines = linesOf(result.output);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "PermissionError: [Errno 13] Permission denied: " + shown);
+        EXPECT_LT(result.output.find("Read 4096 bytes"), result.output.find("Traceback")) << result.output;
+        EXPECT_TRUE(fileContents(backup) == "old backup") << "replaced";
+        EXPECT_EQ(fs::status(backup).permissions() & anyWrite, perms::none) << "made writable";
+        EXPECT_EQ(everythingUnder(sandbox_), before);
+        // Windows removes no read-only file with the test's folder.
+        fs::permissions(backup, perms::owner_write, fs::perm_options::add);
     }
 }
 

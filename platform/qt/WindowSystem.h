@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 
 class QWidget;
 
@@ -18,3 +19,8 @@ void moveOuterFrame(QWidget& window, QPoint position);
 
 // Where the outer frame of the top-level `window` begins.
 QPoint outerFramePosition(QWidget& window);
+
+// Why the window system's display is out of reach before the toolkit tries it, where the system tells: on X11,
+// that no display is named, neither by the toolkit's -display option (`displayOption`) nor by DISPLAY. Empty
+// when nothing is known.
+QString unnamedDisplayReason(const QString& displayOption);

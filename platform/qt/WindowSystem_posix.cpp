@@ -16,3 +16,9 @@ void moveOuterFrame(QWidget& window, QPoint position) {
 QPoint outerFramePosition(QWidget& window) {
     return window.frameGeometry().topLeft();
 }
+
+QString unnamedDisplayReason(const QString& displayOption) {
+    if (displayOption.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("DISPLAY is not set");
+    return QString();
+}

@@ -42,3 +42,8 @@ QPoint outerFramePosition(QWidget& window) {
     // From the client area's place as Qt holds it: a hidden window takes its place only when it shows.
     return window.geometry().topLeft() - clientOffset(nativeWindow(window));
 }
+
+// Windows always has its desktop.
+QString unnamedDisplayReason(const QString&) {
+    return QString();
+}

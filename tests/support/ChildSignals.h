@@ -1,20 +1,43 @@
 #pragma once
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// While the object lives, this process ignores `signal`, as a program that a shell starts in the background
+// ignores SIGINT; children inherit that unless they are started otherwise.
+class SignalIgnored {
+public:
+    explicit SignalIgnored(int signal) : signal_(signal) {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(signal_, &ignore, &previous_);
+    }
+    ~SignalIgnored() { ::sigaction(signal_, &previous_, nullptr); }
+    SignalIgnored(const SignalIgnored&) = delete;
+    SignalIgnored& operator=(const SignalIgnored&) = delete;
+
+private:
+    int signal_;
+    struct sigaction previous_{};
+};
 
 // While the object lives, this process ignores SIGCHLD, so the system collects each child as it ends and
 // waitpid finds no status to read: as in a program where something else waits for every child.
-class ChildStatusesCollectedElsewhere {
+class ChildStatusesCollectedElsewhere : public SignalIgnored {
 public:
-    ChildStatusesCollectedElsewhere() {
-        struct sigaction ignore{};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGCHLD, &ignore, &previous_);
-    }
-    ~ChildStatusesCollectedElsewhere() { ::sigaction(SIGCHLD, &previous_, nullptr); }
-    ChildStatusesCollectedElsewhere(const ChildStatusesCollectedElsewhere&) = delete;
-    ChildStatusesCollectedElsewhere& operator=(const ChildStatusesCollectedElsewhere&) = delete;
-
-private:
-    struct sigaction previous_{};
+    ChildStatusesCollectedElsewhere() : SignalIgnored(SIGCHLD) {}
 };
+
+// Whether the process of that id still runs: it exists, and has not ended waiting for its parent to collect it.
+inline bool processRuns(long id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return false;
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    char state = 'X';
+    fields >> state;
+    return state != 'Z' && state != 'X';
+}

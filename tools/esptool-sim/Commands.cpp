@@ -104,8 +104,9 @@ void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, co
         done += count;
         out.blockRead(done);
     }
-    file.commit();
     out.readFinished(pace);
+    // The real tool writes the file only now, after its report of the read.
+    file.commit();
 }
 
 void eraseFlash(SimulatedChip& chip, const Pace& pace, const RunOutput& out) {

@@ -1,5 +1,6 @@
 #include "ReplacementFile.h"
 
+#include "System.h"
 #include "Text.h"
 
 #include <fcntl.h>
@@ -52,6 +53,18 @@ public:
 private:
     sigset_t previous_;
 };
+
+// The real tool opens the target only once the flash is read, and fails there when the file may not be written.
+// A file without any write permission bit is refused to root as well, who could write it: a backup is never
+// put in the place of a file its owner keeps read-only.
+void refuseReadOnlyTarget(const fs::path& target) {
+    struct stat status{};
+    if (::stat(target.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return;
+    const bool noWritePermission = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (noWritePermission || (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES))
+        throw PermissionDenied(textOfPath(target));
+}
 
 } // namespace
 
@@ -130,6 +143,7 @@ void ReplacementFile::write(const char* bytes, std::size_t count) {
 }
 
 void ReplacementFile::commit() {
+    refuseReadOnlyTarget(unfinished_->target);
     const StoppingSignalsHeld held;
     const int closed = ::close(std::exchange(unfinished_->descriptor, -1));
     if (closed != 0)

@@ -62,6 +62,27 @@ std::wstring randomLetters() {
     return text;
 }
 
+// The real tool opens the target only once the flash is read, and fails there when the file may not be written:
+// one marked read-only, or one its access rules close to this user.
+void refuseReadOnlyTarget(const fs::path& target) {
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    bool refused = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!refused) {
+        // Opened for writing without being cut short, and closed at once.
+        const HANDLE opened =
+            ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened != INVALID_HANDLE_VALUE)
+            ::CloseHandle(opened);
+        else
+            refused = ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    if (refused)
+        throw PermissionDenied(textOfPath(target));
+}
+
 } // namespace
 
 struct ReplacementFile::Unfinished {
@@ -125,6 +146,7 @@ void ReplacementFile::write(const char* bytes, std::size_t count) {
 }
 
 void ReplacementFile::commit() {
+    refuseReadOnlyTarget(unfinished_->target);
     if (!::CloseHandle(unfinished_->file.release()))
         throw unfinished_->failure(::GetLastError());
     if (!::MoveFileExW(unfinished_->temporary.c_str(), unfinished_->target.c_str(), MOVEFILE_REPLACE_EXISTING))

@@ -12,6 +12,20 @@ std::string quoted(const std::string& text) {
     return "'" + text + "'";
 }
 
+PermissionDenied::PermissionDenied(const std::string& file)
+    : std::runtime_error("PermissionError: [Errno 13] Permission denied: " + pythonRepr(file)) {}
+
+std::string pythonRepr(const std::string& text) {
+    const char quote = text.find('\'') != std::string::npos && text.find('"') == std::string::npos ? '"' : '\'';
+    std::string shown(1, quote);
+    for (const char byte : text) {
+        if (byte == '\\' || byte == quote)
+            shown += '\\';
+        shown += byte;
+    }
+    return shown + quote;
+}
+
 std::string hex(std::uint64_t value, int digits) {
     std::ostringstream text;
     text << std::hex << std::setfill('0') << std::setw(digits) << value;

@@ -16,6 +16,17 @@ struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A file the real tool may not write. It opens the file without catching the failure, so Python ends the run
+// with a traceback whose last line, what() here, reads "PermissionError: [Errno 13] Permission denied: 'x.bin'".
+struct PermissionDenied : std::runtime_error {
+    // `file` is the name as the command line gave it.
+    explicit PermissionDenied(const std::string& file);
+};
+
+// A string as Python's repr() shows it: in single quotes, or double quotes when it holds a single quote and no
+// double one, with backslashes doubled.
+std::string pythonRepr(const std::string& text);
+
 std::string quoted(const std::string& text);
 std::string hex(std::uint64_t value, int digits);
 std::string address8(std::uint64_t address);

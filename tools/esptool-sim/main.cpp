@@ -7,20 +7,37 @@
 #include "Commands.h"
 #include "Output.h"
 #include "System.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kFailureExitCode = 2;
 
-void reportFatalError(const std::string& reason) {
+// Python's own exit status for an exception that nothing caught.
+constexpr int kUncaughtExceptionExitCode = 1;
+
+void reportLines(const std::vector<std::string>& lines) {
     try {
-        sim::say("A fatal error occurred: " + reason);
+        for (const std::string& line : lines)
+            sim::say(line);
     } catch (const sim::OutputLost&) {
         // Nobody reads the output any more; the exit status still tells.
     }
+}
+
+void reportFatalError(const std::string& reason) {
+    reportLines({"A fatal error occurred: " + reason});
+}
+
+// The traceback is cut to the place where the real tool opens the file.
+void reportUncaughtError(const std::string& exceptionLine) {
+    reportLines({"Traceback (most recent call last):", "  File \"esptool.py\", in read_flash",
+                 "    with open(args.filename, 'wb') as f:", exceptionLine});
 }
 
 } // namespace
@@ -42,6 +59,9 @@ int main(int argc, char** argv) {
         std::cerr << program << ": error: " << error.what() << std::endl;
     } catch (const sim::OutputLost&) {
         // The run has ended where its output broke.
+    } catch (const sim::PermissionDenied& error) {
+        reportUncaughtError(error.what());
+        return kUncaughtExceptionExitCode;
     } catch (const std::exception& error) {
         reportFatalError(error.what());
     }
