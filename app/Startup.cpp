@@ -34,7 +34,7 @@ int runApplication(int argc, char** argv) {
         const QCoreApplication terminal(argc, argv); // no window, so no display needed
         return print(options.answer());
     }
-    keepLayoutPixels();
+    chooseDensityScaling();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 #include <gmock/gmock.h>
 
@@ -175,11 +176,49 @@ TEST_P(CaptionsTest, EveryCaptionIsReadableWholeAtStartUp) {
         EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
 }
 
+// The point sizes the ChipInfo captions are drawn at: one for all of them, however large the text.
+std::vector<qreal> chipCaptionSizes(const TForm1& form) {
+    return {form.lblMacAddress->font().pointSizeF(), form.lblFlashSize->font().pointSizeF(),
+            form.lblChipid->font().pointSizeF()};
+}
+
 TEST_P(CaptionsTest, ChipFactsAndTheRunningStatusAreReadableWhole) {
     form->setRunningStatus();
     showWidestChipFacts(*form);
 
     EXPECT_THAT(unreadableCaptions(form.get()), testing::IsEmpty());
+    EXPECT_THAT(chipCaptionSizes(*form), testing::Each(chipCaptionSizes(*form).front()));
+}
+
+// Where a drop-down list draws `text`, and where it may: its edit field, as the style lays the box out.
+std::pair<QRect, QRect> drawnChoice(const QComboBox* box, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QRect drawn = box->style()->itemTextRect(box->fontMetrics(), field.adjusted(1, 0, -1, 0),
+                                                   int(option.textAlignment), true, text);
+    return {drawn, field};
+}
+
+// One message per choice of the option boxes that its box cannot show whole.
+std::vector<std::string> unreadableChoices(const TForm1& form) {
+    std::vector<std::string> faults;
+    for (const QComboBox* box : {form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
+        for (int index = 0; index < box->count(); ++index) {
+            const auto [drawn, field] = drawnChoice(box, box->itemText(index));
+            if (!field.contains(drawn))
+                faults.push_back(QStringLiteral("%1 draws \"%2\" on %3, beyond %4")
+                                     .arg(name(box), box->itemText(index), text(drawn), text(field))
+                                     .toStdString());
+        }
+    }
+    return faults;
+}
+
+TEST_P(CaptionsTest, EveryChoiceOfTheOptionBoxesIsReadableWhole) {
+    EXPECT_THAT(unreadableChoices(*form), testing::IsEmpty());
 }
 
 // As the desktop changes it: the windows hear of it through posted events.
@@ -202,6 +241,7 @@ TEST_P(CaptionsTest, CaptionsFollowAChangeOfTheDesktopFont) {
     changeDesktopFont(otherSize);
     for (QWidget* window : windows())
         EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
+    EXPECT_THAT(unreadableChoices(*form), testing::IsEmpty());
     changeDesktopFont(desktopFont);
 
     for (const auto& [control, font] : startFonts)

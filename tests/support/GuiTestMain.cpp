@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    keepLayoutPixels();
+    chooseDensityScaling();
     QApplication application(argc, argv);
     installStartupTranslation(application);
     installUiHandOver();
