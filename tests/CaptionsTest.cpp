@@ -1,3 +1,4 @@
+#include "app/CaptionFit.h"
 #include "app/Translation.h"
 #include "app/Unit2.h"
 #include "tests/support/FormFixture.h"
@@ -247,6 +248,70 @@ TEST_P(CaptionsTest, CaptionsFollowAChangeOfTheDesktopFont) {
     for (const auto& [control, font] : startFonts)
         EXPECT_EQ(control->font().toString().toStdString(), font.toString().toStdString())
             << name(control).toStdString();
+}
+
+// ---- Captions of one group box at one size
+
+// Three labels stacked as in the ChipInfo group, each 25 pixels high and 20 below the one above, so that a tall
+// caption reaches into the room of the next; each as wide as its caption.
+class StackedCaptions {
+public:
+    QWidget window;
+    QGroupBox* group = new QGroupBox(QStringLiteral("Group"), &window);
+    std::vector<QLabel*> labels;
+    CaptionFitter fitter;
+
+    explicit StackedCaptions(qreal pointSize) : fitter(makeLabels(pointSize)) {
+        fitter.growWithCaption({labels[0], labels[1], labels[2]});
+        fitter.fitAll();
+        window.show();
+    }
+
+    std::vector<qreal> pointSizes() const {
+        std::vector<qreal> sizes;
+        for (const QLabel* label : labels)
+            sizes.push_back(label->font().pointSizeF());
+        return sizes;
+    }
+
+private:
+    QWidget& makeLabels(qreal pointSize) {
+        window.resize(260, 160);
+        group->setGeometry(20, 20, 185, 105);
+        int top = 38; // below the group's title, as in the ChipInfo group
+        for (const char* caption : {"Mac Address :", "Flash Size : ", "Chip ID :"}) {
+            auto* label = new QLabel(QString::fromLatin1(caption), group);
+            label->setGeometry(12, top, 117, 25);
+            QFont font = label->font();
+            font.setPointSizeF(pointSize);
+            label->setFont(font);
+            labels.push_back(label);
+            top += 20;
+        }
+        return window;
+    }
+};
+
+TEST(GroupCaptionsTest, AreDrawnAtOneSizeAtWhichAllFitWhereTheirFontIsTooLarge) {
+    constexpr qreal kTooLarge = 20;
+    StackedCaptions stacked(kTooLarge);
+
+    EXPECT_THAT(stacked.pointSizes(), testing::Each(stacked.pointSizes().front()));
+    EXPECT_LT(stacked.pointSizes().front(), kTooLarge);
+    EXPECT_THAT(unreadableCaptions(&stacked.window), testing::IsEmpty());
+}
+
+TEST(GroupCaptionsTest, FollowALongerCaptionOfOneOfThemTogether) {
+    constexpr qreal kFitting = 7;
+    StackedCaptions stacked(kFitting);
+    ASSERT_THAT(stacked.pointSizes(), testing::Each(kFitting));
+
+    stacked.labels[1]->setText(QStringLiteral("Flash Size : 16MB, as the chip's flash ID says"));
+    stacked.fitter.fit(*stacked.labels[1]);
+
+    EXPECT_THAT(stacked.pointSizes(), testing::Each(stacked.pointSizes().front()));
+    EXPECT_LT(stacked.pointSizes().front(), kFitting);
+    EXPECT_THAT(unreadableCaptions(&stacked.window), testing::IsEmpty());
 }
 
 // ---- Accessible names that begin with what the user sees
