@@ -47,32 +47,23 @@ const DesktopFont kDesktopFonts[] = {
 using Setting = std::tuple<Language, DesktopFont>;
 
 // Both windows as at start-up, shown, in one of the languages of the catalogues, with a desktop font.
-class CaptionsTest : public FormFixture, public testing::WithParamInterface<Setting> {
+class CaptionsTest : public BothWindowsFixture, public testing::WithParamInterface<Setting> {
 protected:
     std::unique_ptr<Translation> translation;
-    std::unique_ptr<TForm2> about;
-    QFont previousFont = QApplication::font();
 
     void SetUp() override {
-        FormFixture::SetUp();
+        BothWindowsFixture::SetUp();
         const auto& [language, desktopFont] = GetParam();
         QFont font(QString::fromLatin1(desktopFont.family), desktopFont.points);
         ASSERT_EQ(QFontInfo(font).family(), font.family()) << "font not installed";
-        QApplication::setFont(font);
         translation = std::make_unique<Translation>(language.locale);
-        createForm().show();
-        about = std::make_unique<TForm2>();
-        about->show();
+        showBothWindows(font);
     }
 
     void TearDown() override {
-        about.reset();
-        FormFixture::TearDown();
+        BothWindowsFixture::TearDown();
         translation.reset();
-        QApplication::setFont(previousFont);
     }
-
-    std::vector<QWidget*> windows() const { return {form.get(), about.get()}; }
 };
 
 // ---- Every caption readable whole

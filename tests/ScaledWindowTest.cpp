@@ -1,15 +1,13 @@
 #include "app/Unit2.h"
 #include "platform/qt/QtPlatform.h"
-#include "platform/qt/WindowSystem.h"
 #include "tests/support/FormFixture.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,24 +25,12 @@ qreal desktopScale() {
 }
 
 // Both windows as at start-up, with Debian's default desktop font, on the screen the desktop reports.
-class ScaledWindowTest : public FormFixture {
+class ScaledWindowTest : public BothWindowsFixture {
 protected:
-    std::unique_ptr<TForm2> about;
-    QFont previousFont = QApplication::font();
-
     void SetUp() override {
-        FormFixture::SetUp();
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        BothWindowsFixture::SetUp();
         scripted.screenSize = QtPlatform().primaryScreenSize();
-        createForm().show();
-        about = std::make_unique<TForm2>();
-        about->show();
-    }
-
-    void TearDown() override {
-        about.reset();
-        FormFixture::TearDown();
-        QApplication::setFont(previousFont);
+        showBothWindows(QFont(QStringLiteral("DejaVu Sans"), 10));
     }
 };
 
@@ -62,7 +48,7 @@ std::vector<std::string> fontsChangedFrom(const QWidget& laidOut, const QWidget&
 }
 
 TEST_F(ScaledWindowTest, BothWindowsAreTheirLayoutEnlargedByTheDesktopScale) {
-    for (QWidget* window : std::initializer_list<QWidget*>{form.get(), about.get()}) {
+    for (QWidget* window : windows()) {
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), desktopScale());
         // Fonts take as many of the layout's pixels as at 100 %: the text reads as it does there.
@@ -83,7 +69,7 @@ TEST_F(ScaledWindowTest, BothWindowsAreTheirLayoutEnlargedByTheDesktopScale) {
 // of pixels off.
 TEST_F(ScaledWindowTest, BothWindowsAreCentredOnTheScreen) {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    for (QWidget* window : std::initializer_list<QWidget*>{form.get(), about.get()}) {
+    for (QWidget* window : windows()) {
         SCOPED_TRACE(window->objectName().toStdString());
         const QPointF centred = QPointF(screen.width() - window->width(), screen.height() - window->height()) / 2;
         const QPoint frame = window->frameGeometry().topLeft();
