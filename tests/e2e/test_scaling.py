@@ -70,8 +70,9 @@ def take_picture(display, geometry, name):
     pytest.param("Xft.dpi: 144\n", {}, 1.5, 1065, id="Xft.dpi_144"),
     pytest.param("", {"QT_SCALE_FACTOR": "1.5"}, 1.5, 1065, id="QT_SCALE_FACTOR_1.5"),
 ])
-def test_window_grows_with_the_desktop_scale_and_stays_centred(start, uhd_display, resources, settings, scale,
+def test_window_grows_with_the_desktop_scale_and_stays_centred(uhd_display, start, resources, settings, scale,
                                                               width):
+    # The display first: it goes after the program, which `start` closes.
     if resources:
         # Without the C preprocessor, which xrdb runs by default, it would merge nothing and say nothing.
         on_display(uhd_display, "xrdb", "-nocpp", "-merge", input=resources)
