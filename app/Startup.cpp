@@ -63,7 +63,7 @@ int runApplication(int argc, char** argv) {
         const QCoreApplication terminal(argc, argv); // no window, so no display needed
         return print(options.answer());
     }
-    keepLayoutPixels();
+    chooseDensityScaling();
     ToolkitCommandLine toolkitCommandLine(argc, argv);
     DisplayStartWatch displayStart(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName(),
                                    toolkitCommandLine.arguments());

@@ -13,8 +13,9 @@
 
 namespace {
 // Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
-// terminal, may write colours and line erases even into a pipe.
-const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}};
+// terminal, may write colours and line erases even into a pipe. Release 5 wraps its error box at the width
+// COLUMNS gives; at a narrow one the words the advice is read from land on different lines.
+const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}, {"COLUMNS", "80"}};
 
 std::vector<std::string> toStdStrings(const QByteArrayList& list) {
     std::vector<std::string> strings;

@@ -39,5 +39,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev libxcb1-dev hyperfine 
 # and the validators of menu entries and AppStream records.
 PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 # What the end-to-end suite needs, and bench/window-figures.sh too: a virtual display, a session bus with the
-# accessibility bus, and the tools that click, type, read the clipboard and take screenshots.
-E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool)
+# accessibility bus, the tools that click, type, read the clipboard and take screenshots, and xrdb, which sets a
+# display's Xft.dpi as a desktop's scale does.
+E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool
+    x11-xserver-utils)

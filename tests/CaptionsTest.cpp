@@ -1,3 +1,4 @@
+#include "app/CaptionFit.h"
 #include "app/Translation.h"
 #include "app/Unit2.h"
 #include "tests/support/FormFixture.h"
@@ -9,6 +10,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 #include <gmock/gmock.h>
 
@@ -45,32 +47,23 @@ const DesktopFont kDesktopFonts[] = {
 using Setting = std::tuple<Language, DesktopFont>;
 
 // Both windows as at start-up, shown, in one of the languages of the catalogues, with a desktop font.
-class CaptionsTest : public FormFixture, public testing::WithParamInterface<Setting> {
+class CaptionsTest : public BothWindowsFixture, public testing::WithParamInterface<Setting> {
 protected:
     std::unique_ptr<Translation> translation;
-    std::unique_ptr<TForm2> about;
-    QFont previousFont = QApplication::font();
 
     void SetUp() override {
-        FormFixture::SetUp();
+        BothWindowsFixture::SetUp();
         const auto& [language, desktopFont] = GetParam();
         QFont font(QString::fromLatin1(desktopFont.family), desktopFont.points);
         ASSERT_EQ(QFontInfo(font).family(), font.family()) << "font not installed";
-        QApplication::setFont(font);
         translation = std::make_unique<Translation>(language.locale);
-        createForm().show();
-        about = std::make_unique<TForm2>();
-        about->show();
+        showBothWindows(font);
     }
 
     void TearDown() override {
-        about.reset();
-        FormFixture::TearDown();
+        BothWindowsFixture::TearDown();
         translation.reset();
-        QApplication::setFont(previousFont);
     }
-
-    std::vector<QWidget*> windows() const { return {form.get(), about.get()}; }
 };
 
 // ---- Every caption readable whole
@@ -175,11 +168,49 @@ TEST_P(CaptionsTest, EveryCaptionIsReadableWholeAtStartUp) {
         EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
 }
 
+// The point sizes the ChipInfo captions are drawn at: one for all of them, however large the text.
+std::vector<qreal> chipCaptionSizes(const TForm1& form) {
+    return {form.lblMacAddress->font().pointSizeF(), form.lblFlashSize->font().pointSizeF(),
+            form.lblChipid->font().pointSizeF()};
+}
+
 TEST_P(CaptionsTest, ChipFactsAndTheRunningStatusAreReadableWhole) {
     form->setRunningStatus();
     showWidestChipFacts(*form);
 
     EXPECT_THAT(unreadableCaptions(form.get()), testing::IsEmpty());
+    EXPECT_THAT(chipCaptionSizes(*form), testing::Each(chipCaptionSizes(*form).front()));
+}
+
+// Where a drop-down list draws `text`, and where it may: its edit field, as the style lays the box out.
+std::pair<QRect, QRect> drawnChoice(const QComboBox* box, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QRect drawn = box->style()->itemTextRect(box->fontMetrics(), field.adjusted(1, 0, -1, 0),
+                                                   int(option.textAlignment), true, text);
+    return {drawn, field};
+}
+
+// One message per choice of the option boxes that its box cannot show whole.
+std::vector<std::string> unreadableChoices(const TForm1& form) {
+    std::vector<std::string> faults;
+    for (const QComboBox* box : {form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
+        for (int index = 0; index < box->count(); ++index) {
+            const auto [drawn, field] = drawnChoice(box, box->itemText(index));
+            if (!field.contains(drawn))
+                faults.push_back(QStringLiteral("%1 draws \"%2\" on %3, beyond %4")
+                                     .arg(name(box), box->itemText(index), text(drawn), text(field))
+                                     .toStdString());
+        }
+    }
+    return faults;
+}
+
+TEST_P(CaptionsTest, EveryChoiceOfTheOptionBoxesIsReadableWhole) {
+    EXPECT_THAT(unreadableChoices(*form), testing::IsEmpty());
 }
 
 // As the desktop changes it: the windows hear of it through posted events.
@@ -202,11 +233,76 @@ TEST_P(CaptionsTest, CaptionsFollowAChangeOfTheDesktopFont) {
     changeDesktopFont(otherSize);
     for (QWidget* window : windows())
         EXPECT_THAT(unreadableCaptions(window), testing::IsEmpty()) << name(window).toStdString();
+    EXPECT_THAT(unreadableChoices(*form), testing::IsEmpty());
     changeDesktopFont(desktopFont);
 
     for (const auto& [control, font] : startFonts)
         EXPECT_EQ(control->font().toString().toStdString(), font.toString().toStdString())
             << name(control).toStdString();
+}
+
+// ---- Captions of one group box at one size
+
+// Three labels stacked as in the ChipInfo group, each 25 pixels high and 20 below the one above, so that a tall
+// caption reaches into the room of the next; each as wide as its caption.
+class StackedCaptions {
+public:
+    QWidget window;
+    QGroupBox* group = new QGroupBox(QStringLiteral("Group"), &window);
+    std::vector<QLabel*> labels;
+    CaptionFitter fitter;
+
+    explicit StackedCaptions(qreal pointSize) : fitter(makeLabels(pointSize)) {
+        fitter.growWithCaption({labels[0], labels[1], labels[2]});
+        fitter.fitAll();
+        window.show();
+    }
+
+    std::vector<qreal> pointSizes() const {
+        std::vector<qreal> sizes;
+        for (const QLabel* label : labels)
+            sizes.push_back(label->font().pointSizeF());
+        return sizes;
+    }
+
+private:
+    QWidget& makeLabels(qreal pointSize) {
+        window.resize(260, 160);
+        group->setGeometry(20, 20, 185, 105);
+        int top = 38; // below the group's title, as in the ChipInfo group
+        for (const char* caption : {"Mac Address :", "Flash Size : ", "Chip ID :"}) {
+            auto* label = new QLabel(QString::fromLatin1(caption), group);
+            label->setGeometry(12, top, 117, 25);
+            QFont font = label->font();
+            font.setPointSizeF(pointSize);
+            label->setFont(font);
+            labels.push_back(label);
+            top += 20;
+        }
+        return window;
+    }
+};
+
+TEST(GroupCaptionsTest, AreDrawnAtOneSizeAtWhichAllFitWhereTheirFontIsTooLarge) {
+    constexpr qreal kTooLarge = 20;
+    StackedCaptions stacked(kTooLarge);
+
+    EXPECT_THAT(stacked.pointSizes(), testing::Each(stacked.pointSizes().front()));
+    EXPECT_LT(stacked.pointSizes().front(), kTooLarge);
+    EXPECT_THAT(unreadableCaptions(&stacked.window), testing::IsEmpty());
+}
+
+TEST(GroupCaptionsTest, FollowALongerCaptionOfOneOfThemTogether) {
+    constexpr qreal kFitting = 7;
+    StackedCaptions stacked(kFitting);
+    ASSERT_THAT(stacked.pointSizes(), testing::Each(kFitting));
+
+    stacked.labels[1]->setText(QStringLiteral("Flash Size : 16MB, as the chip's flash ID says"));
+    stacked.fitter.fit(*stacked.labels[1]);
+
+    EXPECT_THAT(stacked.pointSizes(), testing::Each(stacked.pointSizes().front()));
+    EXPECT_LT(stacked.pointSizes().front(), kFitting);
+    EXPECT_THAT(unreadableCaptions(&stacked.window), testing::IsEmpty());
 }
 
 // ---- Accessible names that begin with what the user sees

@@ -1,3 +1,4 @@
+#include "tests/support/Files.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/RunFixture.h"
@@ -25,9 +26,7 @@ void placeTool(Ran tool, const QString& path) {
 
 // A file that is no program: nobody may execute it.
 void placeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    writeFileContents(QFile::encodeName(path).toStdString(), content.toStdString());
 }
 
 // A script that starts the simulated tool, as pip's entry points start esptool.

@@ -144,8 +144,18 @@ TEST(ToolOutputTest, LinesAreCutAtEveryLineBreak) {
         {"\n", {""}},
         {QByteArray("a\0b\nc", 5), {QByteArray("a\0b", 3), "c"}},
     };
-    for (const LinesCase& c : cases)
-        EXPECT_EQ(cutIntoLines(c.text), c.lines) << c.text.toStdString();
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(cutIntoLines(c.text), c.lines);
+        // A run's output cuts the same lines wherever its chunks end, a CR LF split between two included.
+        for (const size_t chunkSize : {size_t(1), size_t(2), size_t(3)}) {
+            RunOutput output;
+            for (const std::string& chunk : cutIntoChunks(c.text.toStdString(), chunkSize))
+                output.add(QByteArray::fromStdString(chunk));
+            output.finish();
+            EXPECT_EQ(output.lines(), c.lines) << "in chunks of " << chunkSize;
+        }
+    }
 }
 
 // What the end of a run in `mode` reads from `output`, handed over in chunks of `chunkSize`.

@@ -6,7 +6,7 @@
 #include "tests/support/InLanguage.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/Pattern.h"
-#include "tests/support/RunFixture.h"
+#include "tests/support/ToolRunFixture.h"
 #include "tests/support/Transcripts.h"
 
 #include <QFile>
@@ -18,43 +18,12 @@
 
 #include <gmock/gmock.h>
 
-#ifndef _WIN32
-#include "tests/support/ChildSignals.h"
-#endif
-
 #include <optional>
 #include <vector>
 
 namespace {
 
 using testing::ElementsAre;
-
-class ToolRunTest : public RunFixture {
-protected:
-    static void installHelperAsTool(const char* helper, const QString& fileName = QStringLiteral("esptool.exe")) {
-        installTool(helperProgram(helper), fileName);
-    }
-
-    static void installFile(const QString& fileName, const QByteArray& content, QFile::Permissions permissions) {
-        writeFile(fileName, content);
-        QFile::setPermissions(fileName, permissions);
-    }
-
-    static QString statusText(TForm1& form) { return form.lblStatut->text(); }
-
-    static void endCall(TForm1& form) { ConsoleProbe::end(form.console()); }
-    static void chunkCall(TForm1& form, const QByteArray& chunk) { ConsoleProbe::chunk(form.console(), chunk); }
-
-    // A whole run of `mode` whose tool wrote `output` and ended with `exitStatus`.
-    void feedRun(RunMode mode, const QByteArray& output, int32_t exitStatus = 0) {
-        ConsoleProbe::startRun(run(), mode);
-        chunkCall(*form, output);
-        TRunEnd end;
-        end.ExitStatus = exitStatus;
-        ConsoleProbe::toolEnded(run(), end);
-        endCall(*form);
-    }
-};
 
 // What the working folder holds instead of the tool: nothing, or something named like it that is not it.
 struct NoTool : NamedCase<NoTool> {
@@ -237,81 +206,37 @@ TEST_F(ToolRunTest, EndOfRunShowsWhetherTheToolFailed) {
     }
 }
 
-// How a tool that failed ended, as the log's last line tells it: stopped by a signal, ended by itself with the
-// status a killed tool has, or ended with a status that could not be read. The bar stays empty in each case.
-struct ToolEndCase {
-    const char* name;
-    const char* tool;
-    QByteArrayList arguments;
-    int32_t exitStatus;
-    QString lastLogLine;
-    std::optional<QLocale> language = std::nullopt; // none: the default texts
-    bool statusesCollectedElsewhere = false;
-};
+// A tool that ended by itself with the status a killed tool has was not killed; the bar stays empty.
+TEST_F(ToolRunTest, FailureLineTellsAToolThatEndedWithAKilledToolsStatusFromAKilledOne) {
+    createShownForm();
 
-TEST_F(ToolRunTest, FailureLineTellsAKilledToolFromOneThatEndedWithItsStatus) {
-    const QByteArray output = "Writing at 0x00004000... (45 %)\n";
-    const QLocale french(QLocale::French, QLocale::France);
-    const std::vector<ToolEndCase> cases = {
-    // Signals, and statuses that someone else collects, are POSIX's.
-#ifndef _WIN32
-        {"killed", "write_then_kill_self", {output}, 137, "esptool.exe was stopped by signal 9 (Killed)."},
-        {"killed, in French",
-         "write_then_kill_self",
-         {output},
-         137,
-         "esptool.exe a été arrêté par le signal 9 (Killed).",
-         french},
-        {"status lost",
-         "sleep_then_write",
-         {"0", output, "0"},
-         0,
-         "esptool.exe has ended, but its exit status could not be read.",
-         std::nullopt,
-         true},
-#endif
-        {"ended by itself with status 137",
-         "sleep_then_write",
-         {"0", output, "137"},
-         137,
-         "esptool.exe failed (exit status 137)."},
-    };
-    TForm1& form = createShownForm();
-    for (const ToolEndCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove("esptool.exe");
-        installHelperAsTool(c.tool);
-        const InLanguage inLanguage(c.language);
-#ifndef _WIN32
-        std::optional<ChildStatusesCollectedElsewhere> collectedElsewhere;
-        if (c.statusesCollectedElsewhere)
-            collectedElsewhere.emplace();
-#endif
+    runFailingTool("sleep_then_write", {"0", kFailingOutput, "137"});
 
-        run().Exec(run().toolName(), c.arguments, RunMode::Flash);
-        ASSERT_TRUE(waitForRunEnd());
-
-        EXPECT_EQ(run().runEnd().ExitStatus, c.exitStatus);
-        EXPECT_EQ(run().runEnd().StatusUnreadable, c.statusesCollectedElsewhere);
-        EXPECT_EQ(form.memLog->toPlainText(), QString::fromLatin1(output) + c.lastLogLine);
-        EXPECT_EQ(form.prgAvance->value(), 0);
-        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-    }
+    EXPECT_EQ(run().runEnd().ExitStatus, 137);
+    EXPECT_EQ(run().runEnd().TermSignal, 0);
+    expectFailureShown("esptool.exe failed (exit status 137).");
 }
 
-// Plain text, whatever terminal the application was started from; the rest of its environment passes on.
+// The width the tool wraps its messages at is the one its words are read at, whatever width the user's own
+// environment exports.
 TEST_F(ToolRunTest, ToolGetsAPlainTextEnvironment) {
     const ScopedEnvironmentVariable term("TERM", "xterm-256color");
     const ScopedEnvironmentVariable noColor("NO_COLOR", std::nullopt);
     const ScopedEnvironmentVariable passed("FLASHDOCK_PASSED", "kept");
     installHelperAsTool("print_environment");
     createShownForm();
+    for (const std::optional<std::string>& exported :
+         {std::optional<std::string>("40"), std::optional<std::string>("80"), std::optional<std::string>("200"),
+          std::optional<std::string>()}) {
+        SCOPED_TRACE(exported.value_or("none"));
+        const ScopedEnvironmentVariable columns("COLUMNS", exported);
 
-    run().Exec(run().toolName(), {}, RunMode::Erase);
-    ASSERT_TRUE(waitForRunEnd());
+        run().Exec(run().toolName(), {}, RunMode::Erase);
+        ASSERT_TRUE(waitForRunEnd());
 
-    EXPECT_EQ(variablesNamed(run().outputText().toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED"}),
-              (std::vector<std::string>{"FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
+        EXPECT_EQ(variablesNamed(run().outputText().toStdString(), {"TERM", "NO_COLOR", "FLASHDOCK_PASSED", "COLUMNS"}),
+                  (std::vector<std::string>{"COLUMNS=80", "FLASHDOCK_PASSED=kept", "NO_COLOR=1", "TERM=dumb"}));
+    }
 }
 
 // A tool that leaves a background process behind, which holds the output pipe open for minutes.

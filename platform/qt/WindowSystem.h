@@ -7,11 +7,13 @@ class QWidget;
 
 // Where the toolkit's picture of the windows and the system's own differ.
 
-// Keeps every window at its layout's pixels: Qt does not rescale it for the screen's density. Where the system
-// enlarges programs that declare themselves unaware of the density, as Windows does, the program is declared so
-// to its platform plug-in as well as in its manifest, and the whole window is enlarged as a picture on a dense
-// screen. Call before the application object exists.
-void keepLayoutPixels();
+// How the windows meet the screen's density. On Linux Qt scales every window by the desktop's own factor (Xft.dpi
+// on X11, the output's scale on Wayland, QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS when set), fractional factors
+// such as 1.25 or 1.75 as they are, so the window looks as at 100 % enlarged. On Windows the window keeps its
+// layout's pixels: the program is declared unaware of the density to its platform plug-in as well as in its
+// manifest, and Windows enlarges the whole window as a picture on a dense screen. Call before the application
+// object exists.
+void chooseDensityScaling();
 
 // Places the top-level `window` so that its outer frame, the rectangle the system gives the whole window, begins
 // at `position`.

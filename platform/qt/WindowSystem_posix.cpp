@@ -1,11 +1,12 @@
 #include "platform/qt/WindowSystem.h"
 
-#include <QByteArray>
+#include <QGuiApplication>
 #include <QWidget>
-#include <QtGlobal>
 
-void keepLayoutPixels() {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+// A rounded factor would draw a 125 % desktop's window at 100 % and a 175 % one at 200 %: fractional factors pass as
+// they are. QT_SCALE_FACTOR_ROUNDING_POLICY, where the user sets it, still wins.
+void chooseDensityScaling() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 // Qt places a top-level window by its frame, which the window manager draws around it.

@@ -25,7 +25,7 @@ QPoint clientOffset(HWND hwnd) {
 }
 } // namespace
 
-void keepLayoutPixels() {
+void chooseDensityScaling() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // Qt's Windows plug-in otherwise declares the program aware of each monitor's density, which overrides the
     // manifest and leaves the window small on a dense screen. A platform the user names is left as named.

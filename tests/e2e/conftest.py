@@ -43,9 +43,11 @@ def program_environment(chips, search_folder, language, speed):
 def start(request, workdir, chips, search_folder, tmp_path):
     """Starts Flashdock; every program started is closed after the test."""
 
-    def start_flashdock(log_file, folder=None, names=ENGLISH, language="C.UTF-8", speed="instant"):
-        """speed: the simulated tool's, "real" as at the serial port's baud rate, or "instant", or a factor."""
+    def start_flashdock(log_file, folder=None, names=ENGLISH, language="C.UTF-8", speed="instant", settings=None):
+        """speed: the simulated tool's, "real" as at the serial port's baud rate, or "instant", or a factor.
+        settings: more environment variables, such as another DISPLAY."""
         environment = program_environment(chips, search_folder, language, speed)
+        environment.update(settings or {})
         return Flashdock(PROGRAM, folder or workdir, environment, log_file, names)
 
     yield from starting(request, tmp_path, start_flashdock)

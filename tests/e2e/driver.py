@@ -183,6 +183,16 @@ def text_of(text_box):
     return text_box.queryText().getText(0, -1)
 
 
+def save_screen_area(path, box, environment=None):
+    """The area (left, top, width, height) of the screen of the display (DISPLAY in environment), as a PNG."""
+    left, top, width, height = box
+    screen = Path(path).with_suffix(".screen.png")
+    subprocess.run(["/usr/bin/import", "-window", "root", str(screen)], check=True, env=environment)
+    subprocess.run(["/usr/bin/convert", str(screen), "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-strip",
+                    str(path)], check=True)
+    screen.unlink()
+
+
 class Flashdock:
     """One running Flashdock program, started in a folder with its own environment."""
 
@@ -226,11 +236,7 @@ class Flashdock:
         boxes = [extents(window) for window in self.top_levels()]
         left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
         right, bottom = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
-        screen = Path(path).with_suffix(".screen.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", str(screen)], check=True)
-        subprocess.run(["/usr/bin/convert", str(screen), "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
-                        "+repage", "-strip", str(path)], check=True)
-        screen.unlink()
+        save_screen_area(path, (left, top, right - left, bottom - top))
 
     def close(self):
         if self.process.poll() is None:

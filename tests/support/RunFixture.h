@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/FlashingConsole.h"
+#include "tests/support/Files.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/SerialCommRegistry.h"
 
@@ -43,9 +44,7 @@ protected:
     }
 
     static void writeFile(const QString& fileName, const QByteArray& content) {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        writeFileContents(QFile::encodeName(fileName).toStdString(), content.toStdString());
     }
 
     static QByteArray readFile(const QString& fileName) {

@@ -1,0 +1,10 @@
+# Each test source once, named by the binary that runs it; the Linux build (tests/) and the Windows build
+# (tests/windows/) share these lists and add their own system's tests. Paths are relative to tests/.
+set(FLASHDOCK_RUNNER_TESTS RunnerTest.cpp CommandLineTest.cpp PathsTest.cpp SearchPathTest.cpp)
+set(FLASHDOCK_SIMULATOR_TESTS SimulatorTest.cpp SimulatorStyleTest.cpp SimulatorArgumentsTest.cpp
+    SimulatorChipStoreTest.cpp)
+set(FLASHDOCK_MAIN_WINDOW_TESTS MainWindowTest.cpp TranslationTest.cpp CaptionsTest.cpp QtPlatformTest.cpp)
+set(FLASHDOCK_PORT_TESTS PortListTest.cpp PortBoxTest.cpp)
+set(FLASHDOCK_ABOUT_TESTS AboutWindowTest.cpp)
+set(FLASHDOCK_TOOL_RUN_TESTS ToolRunTest.cpp ToolOutputTest.cpp FailureAdviceTest.cpp RunOutcomeTest.cpp)
+set(FLASHDOCK_COMMAND_TESTS CommandsTest.cpp DetectionTest.cpp ReleaseShapesTest.cpp)

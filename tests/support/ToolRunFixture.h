@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tests/support/ConsoleProbe.h"
+#include "tests/support/HelperPrograms.h"
+#include "tests/support/RunFixture.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+
+// A main window whose runs are of helpers standing in for the tool, or fed by hand in chunks.
+class ToolRunTest : public RunFixture {
+protected:
+    static void installHelperAsTool(const char* helper, const QString& fileName = QStringLiteral("esptool.exe")) {
+        installTool(helperProgram(helper), fileName);
+    }
+
+    static void installFile(const QString& fileName, const QByteArray& content, QFile::Permissions permissions) {
+        writeFile(fileName, content);
+        QFile::setPermissions(fileName, permissions);
+    }
+
+    static QString statusText(TForm1& form) { return form.lblStatut->text(); }
+
+    static void endCall(TForm1& form) { ConsoleProbe::end(form.console()); }
+    static void chunkCall(TForm1& form, const QByteArray& chunk) { ConsoleProbe::chunk(form.console(), chunk); }
+
+    static constexpr const char* kFailingOutput = "Writing at 0x00004000... (45 %)\n";
+
+    // A run of the helper `tool` as the tool, in flash mode, to its end.
+    void runFailingTool(const char* tool, const QByteArrayList& arguments) {
+        installHelperAsTool(tool);
+        run().Exec(run().toolName(), arguments, RunMode::Flash);
+        ASSERT_TRUE(waitForRunEnd());
+    }
+
+    // A failed run's log: the tool's words, then `lastLogLine`; the bar empty and the buttons back.
+    void expectFailureShown(const QString& lastLogLine) const {
+        EXPECT_EQ(form->memLog->toPlainText(), QString::fromLatin1(kFailingOutput) + lastLogLine);
+        EXPECT_EQ(form->prgAvance->value(), 0);
+        EXPECT_THAT(actionButtonsHidden(), testing::ElementsAre(false, false, false, false));
+    }
+
+    // A whole run of `mode` whose tool wrote `output` and ended with `exitStatus`.
+    void feedRun(RunMode mode, const QByteArray& output, int32_t exitStatus = 0) {
+        ConsoleProbe::startRun(run(), mode);
+        chunkCall(*form, output);
+        TRunEnd end;
+        end.ExitStatus = exitStatus;
+        ConsoleProbe::toolEnded(run(), end);
+        endCall(*form);
+    }
+};
