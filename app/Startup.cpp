@@ -77,12 +77,17 @@ int runApplication(int argc, char** argv) {
     TForm1 form1;
     TForm2 form2;
     form1.show();
+    // A session that ends stops the tool without a question: no tool of ours outlives the window.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form1,
+                     [&form1] { form1.console().stopBeforeExit(); });
     // A picture Qt reads without a plug-in, as no SVG reader comes with Qt's base packages. Set once the window
     // is up: reading it would hold the window back by a millisecond, and the desktop takes the icon at any time.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock-64.png"))); });
     const int exitCode = QApplication::exec();
 
-    // A run may still be active: its worker must never reach the windows destroyed below.
+    // The event loop can also end without the window's question, as when the session ends: a run still active
+    // is stopped and seen to its end. Then no worker may reach the windows destroyed below.
+    form1.console().stopBeforeExit();
     closeUiHandOver();
     return exitCode;
 }

@@ -11,7 +11,12 @@
 #include "platform/qt/Platform.h"
 #include "platform/qt/WindowSystem.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 const QColor kStoppedColour(255, 0, 0);
@@ -56,6 +61,7 @@ void TForm1::connectHandlers() {
     connect(btnAutoFlashSize, &QPushButton::clicked, this, &TForm1::btnAutoFlashSizeClick);
     connect(btnBackup, &QPushButton::clicked, this, &TForm1::btnBackupClick);
     connect(btnAbout, &QPushButton::clicked, this, &TForm1::btnAboutClick);
+    connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
     onClick(GroupBox1, [this] { GroupBox1Click(); });
     onClick(lblMacAddress, [this] { lblMacAddressClick(); });
     onClick(lblFlashSize, [this] { lblFlashSizeClick(); });
@@ -65,8 +71,7 @@ void TForm1::connectHandlers() {
 // Everything the console says, shown in the controls that show it.
 void TForm1::showConsole() {
     FlashingConsole* shown = console_.get();
-    connect(shown, &FlashingConsole::statusChanged, this,
-            [this](bool running) { running ? setRunningStatus() : setStoppedStatus(); });
+    connect(shown, &FlashingConsole::statusChanged, this, &TForm1::showRunning);
     connect(shown, &FlashingConsole::progressChanged, prgAvance, &QProgressBar::setValue);
     connect(shown, &FlashingConsole::actionButtonsVisibleChanged, this, &TForm1::setActionButtonsVisible);
     connect(shown, &FlashingConsole::chipCaptionChanged, this, &TForm1::showChipCaption);
@@ -78,6 +83,15 @@ void TForm1::showConsole() {
     connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
     connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
     connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
+    connect(shown, &FlashingConsole::runEnded, this, [this] {
+        if (std::exchange(closeWhenRunEnds_, false) && console_->idle())
+            close();
+    });
+}
+
+void TForm1::showRunning(bool running) {
+    running ? setRunningStatus() : setStoppedStatus();
+    btnStop->setVisible(running);
 }
 
 void TForm1::FormCreate() {
@@ -148,6 +162,33 @@ void TForm1::lblChipidClick() {
 }
 
 void TForm1::GroupBox1Click() {}
+
+void TForm1::btnStopClick() {
+    console_->askToStop();
+}
+
+// Escape reaches the window from whichever control has the focus and does not use it.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && console_->running()) {
+        btnStopClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!console_->running()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (!console_->askToStop())
+        return;
+    if (console_->running())
+        closeWhenRunEnds_ = true;
+    else
+        QTimer::singleShot(0, this, &QWidget::close); // the run ended while the question was open
+}
 
 void TForm1::bntComRefreshClick() {
     console_->listPorts();

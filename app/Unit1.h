@@ -48,6 +48,9 @@ public:
     // About
     void btnAboutClick();
 
+    // Stopping a run, by the button that takes the action buttons' place during a run, or by Escape.
+    void btnStopClick();
+
     void setRunningStatus();
     void setStoppedStatus();
     void setActionButtonsVisible(bool visible);
@@ -55,8 +58,15 @@ public:
 
     FlashingConsole& console() const { return *console_; }
 
+protected:
+    // While a run is active, closing asks first; Yes stops the tool, and the window closes once the run has ended.
+    void closeEvent(QCloseEvent* event) override;
+    // Escape while a run is active stops it, after the same question as the button.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     ConsoleChoices choices() const override;
+    void showRunning(bool running);
     void connectHandlers();
     void showConsole();
     void setStatus(const QString& caption, const QColor& colour);
@@ -69,4 +79,5 @@ private:
     std::unique_ptr<FlashingConsole> console_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
     std::unique_ptr<CaptionFitter> captionFitter_;
+    bool closeWhenRunEnds_ = false;
 };

@@ -35,6 +35,7 @@ add_library(flashdock_console STATIC
     console/FlashingConsole.cpp
     console/PortAccess.cpp
     console/Ports.cpp
+    console/Questions.cpp
     console/ResourceStrings.cpp
     console/RunOutcome.cpp
     console/RunState.cpp

@@ -1,4 +1,5 @@
 #include "console/FlashingConsole.h"
+#include "console/Questions.h"
 #include "console/ResourceStrings.h"
 #include "platform/qt/Platform.h"
 
@@ -6,16 +7,10 @@
 #include <QFileInfo>
 
 namespace {
-// The result numbers Windows gives a message box's Yes and No buttons (IDYES, IDNO): the questions keep them,
-// so an answer means the same on every system.
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 constexpr int kSizeFactor = 100000; // 1, 2, 4, 8 become 0x100000 ... 0x800000: the size in bytes, read as hex
 
-// Anything but Yes, closing the question included, counts as No.
 bool confirmed(const QString& caption) {
-    const std::vector<QuestionButton> buttons{{kYes, unit1::yes()}, {kNo, unit1::no()}};
-    return platform().askQuestion(caption, unit1::areyousure(), buttons, kYes) == kYes;
+    return answeredYes(caption, unit1::areyousure(), true);
 }
 
 QByteArray backupLength(const QByteArray& sizeText) {

@@ -1,12 +1,15 @@
 #include "console/FlashingConsole.h"
 
 #include "console/PortAccess.h"
+#include "console/Questions.h"
 #include "console/ResourceStrings.h"
 #include "console/RunOutcome.h"
 #include "console/ToolLocation.h"
 #include "platform/CommandLine.h"
 #include "platform/qt/Platform.h"
 #include "runner/ShellCommandRunner.h"
+
+#include <QEventLoop>
 
 #include <string>
 #include <vector>
@@ -81,6 +84,27 @@ void FlashingConsole::beginRun(TShellCommandRunnerThread* worker, RunMode mode, 
     emit logStarted();
     run_.runStarted(worker, mode);
     emit actionButtonsVisibleChanged(false);
+}
+
+bool FlashingConsole::askToStop() {
+    if (!running())
+        return true;
+    if (!answeredYes(unit1::stoprun(), unit1::stopquestion(), false))
+        return false;
+    // The run may have ended while the question was open.
+    if (running())
+        runnerThread()->RequestStop();
+    return true;
+}
+
+void FlashingConsole::stopBeforeExit() {
+    if (!running())
+        return;
+    QEventLoop untilEnded;
+    connect(this, &FlashingConsole::runEnded, &untilEnded, &QEventLoop::quit);
+    runnerThread()->RequestStop();
+    // The runner ends the tool's whole group, asking ever harder, so the run ends in a few seconds at most.
+    untilEnded.exec();
 }
 
 // Tells the user when a run is active, so that a command that does not run does not pass unnoticed.

@@ -60,6 +60,11 @@ public:
     void readMacAddress();
     void readChipId();
     void readFlashSize();
+    // Asks the user whether to stop the active run, No the default, and on Yes stops its tool as a terminal's
+    // Ctrl-C would; the run then ends as a failure. Whether no run is left going: none was active, or Yes.
+    bool askToStop();
+    // Stops the active run without a question, as the session ends, and serves the run until it has ended.
+    void stopBeforeExit();
     // Copies the value a detection step shows to the clipboard.
     void copyValue(RunMode step);
 

@@ -93,6 +93,19 @@ QString handlererror() {
     //% "Error while handling the tool's output: %1"
     return qtTrId("unit1.handlererror");
 }
+QString stoprun() {
+    //% "Stop the run"
+    return qtTrId("unit1.stoprun");
+}
+QString stopquestion() {
+    //% "The flashing tool is still running. Stop it? A board stopped in the middle of a flash or an erase does not "
+    //% "start until it is flashed again."
+    return qtTrId("unit1.stopquestion");
+}
+QString runstopped() {
+    //% "%1 was stopped at your request."
+    return qtTrId("unit1.runstopped");
+}
 QString commandrefused() {
     //% "The flashing tool is already running: this command did not run. Wait for the run to end, then try again."
     return qtTrId("unit1.commandrefused");

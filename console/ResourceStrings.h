@@ -32,6 +32,11 @@ QString toolstatusunreadable();
 QString toolnotstarted();
 // With the tool's file name as %1: a detection run that ended well but printed no value.
 QString novalue();
+// The question asked before a run is stopped, its caption and its text.
+QString stoprun();
+QString stopquestion();
+// With the tool's file name as %1: the user stopped it.
+QString runstopped();
 // A command pressed while a run of the tool is active: it does not run.
 QString commandrefused();
 // With the error's message as %1.

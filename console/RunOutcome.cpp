@@ -27,10 +27,12 @@ QString adviceFor(FailureCause cause) {
 
 // The line that says how the run went wrong, when it did.
 std::optional<QString> endLine(const TRunEnd& end, const QString& toolPath, bool valueMissing) {
-    if (end.StartError)
-        return unit1::toolnotstarted().arg(toolPath, QString::fromStdString(*end.StartError));
     // The tool's file as it ran, whether from the working folder or the search path.
     const QString toolName = QFileInfo(toolPath).fileName();
+    if (end.Stopped || end.StoppedBeforeStart)
+        return unit1::runstopped().arg(toolName);
+    if (end.StartError)
+        return unit1::toolnotstarted().arg(toolPath, QString::fromStdString(*end.StartError));
     if (std::optional<QString> failure = toolFailureLine(toolName, end))
         return failure;
     if (valueMissing)
@@ -49,8 +51,9 @@ RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode,
     outcome.succeeded = end.Succeeded() && !valueMissing;
     if (const std::optional<QString> line = endLine(end, QString::fromLocal8Bit(toolPath), valueMissing))
         outcome.closingLines << *line;
-    // Plain words below the tool's own, which may be a Python traceback in English.
-    if (end.Started() && !end.Succeeded()) {
+    // Plain words below the tool's own, which may be a Python traceback in English; a stopped tool's last words
+    // are about the stop.
+    if (end.Started() && !end.Stopped && !end.Succeeded()) {
         if (const std::optional<FailureCause> cause = failureCauseIn(output.end()))
             outcome.closingLines << adviceFor(*cause);
     }

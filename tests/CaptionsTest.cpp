@@ -336,7 +336,7 @@ TEST_P(CaptionsTest, AccessibleNamesBeginWithTheVisibleCaption) {
             ++named;
         }
     }
-    EXPECT_EQ(named, 17); // the buttons of both windows, the option boxes and the ChipInfo group
+    EXPECT_EQ(named, 18); // the buttons of both windows, Stop among them, the option boxes and the ChipInfo group
 }
 
 std::string settingName(const testing::TestParamInfo<Setting>& info) {

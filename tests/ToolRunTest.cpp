@@ -539,7 +539,7 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
     EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
 }
 
-TEST_F(ToolRunTest, ClosingTheWindowMidRunEndsTheApplicationAtOnce) {
+TEST_F(ToolRunTest, ClosingTheWindowMidRunAsksThenEndsTheApplicationOnceTheToolIsStopped) {
     installHelperAsTool("write_then_wait_for_input");
     installFile("image.bin", "firmware", QFile::ReadOwner | QFile::WriteOwner); // no message box at start-up
     QProcess application;
@@ -552,7 +552,7 @@ TEST_F(ToolRunTest, ClosingTheWindowMidRunEndsTheApplicationAtOnce) {
     ASSERT_TRUE(application.waitForFinished(kSafetyNetMs));
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(application.exitCode(), 0);
-    EXPECT_EQ(application.readAllStandardOutput(), "closed during a run\n");
+    EXPECT_EQ(application.readAllStandardOutput(), "closed during a run, once the tool was stopped\n");
 }
 
 } // namespace

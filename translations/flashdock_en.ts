@@ -69,6 +69,18 @@
 Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $USER %2), then log out and log in again.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.stoprun">
+        <source>Stop the run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.stopquestion">
+        <source>The flashing tool is still running. Stop it? A board stopped in the middle of a flash or an erase does not start until it is flashed again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.runstopped">
+        <source>%1 was stopped at your request.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="unit1.commandrefused">
         <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
         <translation type="unfinished"></translation>
@@ -130,6 +142,14 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
     </message>
     <message id="form1.btnBrowse.hint">
         <source>Refresh the firmware&apos;s list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnStop.caption">
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnStop.hint">
+        <source>Stop the flashing tool (Esc)</source>
         <translation type="unfinished"></translation>
     </message>
     <message id="form1.btnStart.caption">

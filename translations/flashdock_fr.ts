@@ -71,6 +71,18 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
 
 Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduser $USER %2), puis fermez la session et rouvrez-la.</translation>
     </message>
+    <message id="unit1.stoprun">
+        <source>Stop the run</source>
+        <translation>Arrêter l&apos;exécution</translation>
+    </message>
+    <message id="unit1.stopquestion">
+        <source>The flashing tool is still running. Stop it? A board stopped in the middle of a flash or an erase does not start until it is flashed again.</source>
+        <translation>L&apos;outil de flashage est encore en cours d&apos;exécution. L&apos;arrêter ? Une carte arrêtée au milieu d&apos;un flashage ou d&apos;un effacement ne démarre plus tant qu&apos;elle n&apos;a pas été flashée de nouveau.</translation>
+    </message>
+    <message id="unit1.runstopped">
+        <source>%1 was stopped at your request.</source>
+        <translation>%1 a été arrêté à votre demande.</translation>
+    </message>
     <message id="unit1.commandrefused">
         <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
         <translation>L&apos;outil de flashage est déjà en cours d&apos;exécution : cette commande n&apos;a pas été lancée. Attendez la fin de l&apos;exécution, puis réessayez.</translation>
@@ -133,6 +145,14 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
     <message id="form1.btnBrowse.hint">
         <source>Refresh the firmware&apos;s list</source>
         <translation>Actualiser la liste des firmwares</translation>
+    </message>
+    <message id="form1.btnStop.caption">
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message id="form1.btnStop.hint">
+        <source>Stop the flashing tool (Esc)</source>
+        <translation>Arrêter l&apos;outil de flashage (Échap)</translation>
     </message>
     <message id="form1.btnStart.caption">
         <source>Flash</source>

@@ -1,9 +1,10 @@
 // Flashdock as started by a user, who starts a tool run and closes the main window as soon as the tool's
-// first output is in the log, while the tool still runs. Prints a line once the application has ended.
+// first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it. Prints
+// a line once the application has ended.
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
-#include "console/RunState.h"
+#include "platform/qt/Platform.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,6 +13,37 @@
 
 namespace {
 bool closedDuringRun = false;
+bool askedToStop = false;
+
+constexpr int kYes = 6;
+
+// The system's own desktop, but for the user's answer to a question.
+class UserWhoAnswersYes : public Platform {
+public:
+    explicit UserWhoAnswersYes(Platform& system) : system_(system) {}
+
+    QSize primaryScreenSize() override { return system_.primaryScreenSize(); }
+    void showInformation(const QString& text) override { system_.showInformation(text); }
+    void showError(const QString& text) override { system_.showError(text); }
+    int askQuestion(const QString&, const QString&, const std::vector<QuestionButton>&, int) override {
+        askedToStop = true;
+        return kYes;
+    }
+    std::optional<QString> selectDirectory(const QString& initialDir, const QString& title) override {
+        return system_.selectDirectory(initialDir, title);
+    }
+    std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override {
+        return system_.selectSaveFile(request);
+    }
+    void setClipboardText(const QString& text) override { system_.setClipboardText(text); }
+    bool openUrl(const QString& url) override { return system_.openUrl(url); }
+    std::optional<QString> groupNeededForDevice(const QString& path) override {
+        return system_.groupNeededForDevice(path);
+    }
+
+private:
+    Platform& system_;
+};
 
 void closeOnFirstOutput(TForm1& form) {
     QObject::connect(form.memLog, &QPlainTextEdit::textChanged, &form, [&form] {
@@ -34,8 +66,10 @@ void startRunOnceUp() {
 
 int main(int argc, char** argv) {
     qAddPreRoutine(startRunOnceUp);
+    UserWhoAnswersYes user(platform());
+    const PlatformOverride answering(user);
     const int exitCode = runApplication(argc, argv);
-    if (closedDuringRun)
-        std::printf("closed during a run\n");
+    if (closedDuringRun && askedToStop)
+        std::printf("closed during a run, once the tool was stopped\n");
     return exitCode;
 }

@@ -1,0 +1,127 @@
+#include "tests/support/ToolRunFixture.h"
+
+#include "tests/support/Keyboard.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <functional>
+#include <signal.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+
+// A run of a tool that runs until it is stopped, writing all the while or waiting; stopped by the user.
+class StopRunTest : public ToolRunTest {
+protected:
+    // Starts the tool and waits until it has said who it is; its process id.
+    long startTool(TForm1& form, const char* behaviour) {
+        installHelperAsTool("run_until_stopped");
+        run().Exec(run().toolName(), {behaviour}, RunMode::Flash);
+        EXPECT_TRUE(waitForOutput());
+        const QString log = form.memLog->toPlainText();
+        const qsizetype at = log.indexOf(QStringLiteral("tool "));
+        return at < 0 ? 0 : log.mid(at + 5).section('\n', 0, 0).toLong();
+    }
+
+    static bool processGone(long id) { return id > 0 && ::kill(static_cast<pid_t>(id), 0) != 0; }
+
+    // Escape pressed in the log, which has no use for it.
+    static void pressEscape(TForm1& form) { pressKey(form.memLog, Qt::Key_Escape); }
+
+    // The run ended as one the user stopped: the tool's words kept, ours last, the bar empty, the window idle.
+    void expectStoppedRun(TForm1& form, long toolId) {
+        EXPECT_TRUE(run().runEnd().Stopped);
+        const QString log = form.memLog->toPlainText();
+        EXPECT_THAT(log.toStdString(), HasSubstr("interrupted")) << "the tool did not hear the interrupt";
+        EXPECT_TRUE(log.endsWith(QStringLiteral("\nesptool.exe was stopped at your request.")))
+            << log.right(200).toStdString();
+        EXPECT_EQ(form.prgAvance->value(), 0);
+        EXPECT_EQ(form.lblStatut->text(), "STOPPED");
+        EXPECT_TRUE(form.btnStop->isHidden());
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+        EXPECT_TRUE(processGone(toolId)) << "the tool outlived its run";
+    }
+};
+
+struct StopWay {
+    const char* name;
+    const char* behaviour; // the tool writes all the while, or waits
+    std::function<void(TForm1&)> stop;
+};
+
+TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
+    const std::vector<StopWay> ways = {
+        {"the button, a tool that writes", "writes", [](TForm1& form) { form.btnStop->click(); }},
+        {"the button, a tool that waits", "hangs", [](TForm1& form) { form.btnStop->click(); }},
+        {"Escape, a tool that writes", "writes", [](TForm1& form) { pressEscape(form); }},
+        {"Escape, a tool that waits", "hangs", [](TForm1& form) { pressEscape(form); }},
+    };
+    TForm1& form = createShownForm();
+    for (const StopWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        QFile::remove("esptool.exe");
+        scripted.questions.clear();
+        const long toolId = startTool(form, way.behaviour);
+        ASSERT_GT(toolId, 0);
+        EXPECT_TRUE(form.btnStop->isVisible());
+        scripted.questionAnswers = {kNo, kYes};
+
+        way.stop(form); // No: the run goes on
+        EXPECT_TRUE(run().running());
+        EXPECT_FALSE(processGone(toolId));
+        way.stop(form);
+        ASSERT_TRUE(waitForRunEnd());
+
+        ASSERT_EQ(scripted.questions.size(), 2u);
+        EXPECT_EQ(scripted.questions[0].caption, "Stop the run");
+        EXPECT_EQ(scripted.questions[0].defaultResult, kNo);
+        expectStoppedRun(form, toolId);
+    }
+}
+
+TEST_F(StopRunTest, EscapeWithoutARunAsksNothing) {
+    TForm1& form = createShownForm();
+
+    pressEscape(form);
+    form.btnStopClick();
+
+    EXPECT_THAT(scripted.questions, testing::IsEmpty());
+}
+
+// Closing during a run asks first: No keeps the run and the window; Yes stops the tool, and the window closes
+// once the run has ended, no tool of ours left behind.
+TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) {
+    TForm1& form = createShownForm();
+    const long toolId = startTool(form, "writes");
+    ASSERT_GT(toolId, 0);
+    scripted.questionAnswers = {kNo};
+
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(run().running());
+
+    scripted.questionAnswers = {kYes};
+    form.close();
+    EXPECT_TRUE(form.isVisible()) << "closed before the tool had ended";
+    ASSERT_TRUE(waitForRunEnd());
+    QEventLoop untilClosed;
+    QTimer::singleShot(0, &untilClosed, &QEventLoop::quit);
+    untilClosed.exec();
+
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(scripted.questions.size(), 2u);
+    expectStoppedRun(form, toolId);
+}
+
+} // namespace
