@@ -1,3 +1,4 @@
+#include "tests/support/ApplicationImage.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/Mouse.h"
@@ -136,7 +137,7 @@ class StoppedChainTest : public DetectionTest, public testing::WithParamInterfac
 
 TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
     const StoppedChain& stopped = GetParam();
-    writeFile("image.bin", "firmware");
+    writeFile("image.bin", applicationImage("firmware"));
     if (!stopped.chipAnswers)
         qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
     TForm1& form = createSimulatedChipForm();
@@ -206,7 +207,7 @@ bool pressThroughAccessibility(QPushButton* button) {
 // While a run is active, nothing starts another: not a hidden action button reached another way, not a
 // command's handler, not a run asked for directly. STOPPED comes only once the one tool has ended.
 TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
-    writeFile("image.bin", "firmware");
+    writeFile("image.bin", applicationImage("firmware"));
     writeFile("hold", "");
     TForm1& form = createRecordingForm();
     pick(form.cbbPort, "COM3");
