@@ -29,5 +29,7 @@ prepare_demo() { # build folder
     write_patterned_image "$DEMO_DIR/blink-demo.bin" 64 1
     write_patterned_image "$DEMO_DIR/hello-demo.bin" 256 7
     export ESPTOOL_SIM_DIR="$DEMO_DIR/chips"
-    export FLASHDOCK_EXTRA_PORTS="${FLASHDOCK_EXTRA_PORTS-$DEMO_PORT}"
+    # Flashdock lists the ports the simulated tool plugs in; the demo's chip is plugged in at each start.
+    export FLASHDOCK_PORT_FOLDER="$ESPTOOL_SIM_DIR/ports"
+    "$DEMO_DIR/esptool.exe" plug "$DEMO_PORT" >/dev/null
 }
