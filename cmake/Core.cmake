@@ -3,7 +3,8 @@
 # part is a target of its own:
 #   flashdock_platform      platform/: processes, threads and the hand-over, the read-only registry, the command
 #                           line, paths, the search path, device access and a busy device's holder, the program's
-#                           own resources; on Linux, udev's serial devices
+#                           own resources; on Linux, udev's serial devices; on Windows, its word of devices coming
+#                           and going
 #   flashdock_runner        runner/: the command runner
 #   flashdock_console_core  console/'s toolkit-free part: the serial-port list and its merge into the port box,
 #                           the image's check before a flash, the output cut into lines and as a terminal shows it
@@ -22,9 +23,9 @@ add_library(flashdock_platform STATIC
 )
 if(WIN32)
     target_sources(flashdock_platform PRIVATE
-        platform/DeviceAccess_win.cpp platform/Module_win.cpp platform/PortHolder_win.cpp platform/Process_win.cpp
-        platform/Registry_win.cpp platform/SearchPath_win.cpp platform/SystemText_win.cpp)
-    target_link_libraries(flashdock_platform PUBLIC advapi32)
+        platform/DeviceAccess_win.cpp platform/Module_win.cpp platform/PortHolder_win.cpp platform/PortWatch_win.cpp
+        platform/Process_win.cpp platform/Registry_win.cpp platform/SearchPath_win.cpp platform/SystemText_win.cpp)
+    target_link_libraries(flashdock_platform PUBLIC advapi32 user32)
 else()
     # Linux keeps the embedded resources itself; its registry backend needs Qt and lives in platform/qt.
     target_sources(flashdock_platform PRIVATE platform/DeviceAccess_posix.cpp platform/Module_posix.cpp
