@@ -5,17 +5,16 @@
 #include <dbt.h>
 
 namespace {
-// The device interface of serial ports, GUID_DEVINTERFACE_COMPORT.
-constexpr GUID kSerialPortInterface = {0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 constexpr const wchar_t* kWindowClass = L"FlashdockPortWatch";
 
 bool devicesCameOrWent(WPARAM event) {
     return event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE;
 }
 
-// A hidden top-level window, never shown: drivers that announce their ports by the DBT_DEVTYP_PORT broadcast
-// reach top-level windows only, and the serial-port interface's registered notifications reach it too. Its
-// messages come through the thread's message loop, which the toolkit's event loop runs.
+// A message-only window that the system tells of every device interface coming and going: a serial port's
+// driver announces at least one, whichever it is (serial ports, USB devices), and a re-read after an unrelated
+// device finds the list unchanged. Its messages come through the thread's message loop, which the toolkit's
+// event loop runs.
 class DeviceChangeWindow : public PortWatch {
 public:
     explicit DeviceChangeWindow(std::function<void()> changed) : changed_(std::move(changed)) {}
@@ -39,17 +38,16 @@ public:
         // A second watch finds the class registered already.
         if (::RegisterClassExW(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return false;
-        window_ = ::CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
+        window_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
         if (window_ == nullptr)
             return false;
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         DEV_BROADCAST_DEVICEINTERFACE_W filter{};
         filter.dbcc_size = sizeof filter;
         filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        filter.dbcc_classguid = kSerialPortInterface;
-        // Without the registration the broadcasts still come; the window serves either way.
-        notification_ = ::RegisterDeviceNotificationW(window_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-        return true;
+        notification_ = ::RegisterDeviceNotificationW(
+            window_, &filter, DEVICE_NOTIFY_WINDOW_HANDLE | DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
+        return notification_ != nullptr;
     }
 
 private:

@@ -11,7 +11,7 @@ namespace {
 // The watch's window as the system reaches it: by the device-change messages that a driver's announcement
 // brings, sent here as the system sends them.
 HWND watchWindow() {
-    return ::FindWindowW(L"FlashdockPortWatch", nullptr);
+    return ::FindWindowExW(HWND_MESSAGE, nullptr, L"FlashdockPortWatch", nullptr);
 }
 
 TEST(PortWatchWindowsTest, DevicesComingAndGoingAreTold) {
@@ -28,7 +28,6 @@ TEST(PortWatchWindowsTest, DevicesComingAndGoingAreTold) {
         EXPECT_EQ(changes, 1);
         ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, 0);
         EXPECT_EQ(changes, 2);
-        EXPECT_FALSE(::IsWindowVisible(window));
     }
     EXPECT_EQ(watchWindow(), nullptr) << "the watch's window outlives it";
 }
