@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 // Enough for the magic byte; the rest of the header is left to the tool.
 constexpr std::size_t kBytesRead = 16;
@@ -20,11 +22,14 @@ std::vector<ImageProblem> imageProblems(const ImageStart& image, std::optional<s
 }
 
 std::optional<ImageStart> readImageStart(const std::string& path) {
+    // Only a plain file is read: a folder has no bytes, and opening a named pipe would wait for a writer.
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return std::nullopt;
     const std::streamoff size = file.tellg();
-    // A folder opens on some systems but has no size and no bytes to read.
     if (size < 0 || !file.seekg(0))
         return std::nullopt;
     ImageStart image;
