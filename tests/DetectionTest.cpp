@@ -137,7 +137,8 @@ class StoppedChainTest : public DetectionTest, public testing::WithParamInterfac
 
 TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
     const StoppedChain& stopped = GetParam();
-    writeFile("image.bin", applicationImage("firmware"));
+    const QByteArray image = applicationImage("firmware");
+    writeFile("image.bin", image);
     if (!stopped.chipAnswers)
         qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
     TForm1& form = createSimulatedChipForm();
@@ -158,7 +159,7 @@ TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
     ASSERT_TRUE(waitForRunEnd());
 
     const QString log = form.memLog->toPlainText();
-    EXPECT_TRUE(log.contains("Wrote 8 bytes")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString("Wrote %1 bytes").arg(image.size()))) << log.toStdString();
     EXPECT_FALSE(log.contains("MAC:") || log.contains("Chip ID:")) << log.toStdString();
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
