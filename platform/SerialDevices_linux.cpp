@@ -1,6 +1,5 @@
 #include "platform/SerialDevices.h"
-
-#include <libudev.h>
+#include "platform/UdevPointer_linux.h"
 
 #include <climits>
 #include <cstring>
@@ -16,13 +15,6 @@ namespace {
 const std::string kTtyClass = "/sys/class/tty";
 const std::string kVirtualTtyFolder = "../../devices/virtual/tty/"; // where a class entry points for a console
 constexpr int kHighestBluetoothPort = 255;
-
-struct UdevRelease {
-    void operator()(udev* context) const { udev_unref(context); }
-    void operator()(udev_enumerate* enumeration) const { udev_enumerate_unref(enumeration); }
-    void operator()(udev_device* device) const { udev_device_unref(device); }
-};
-template <typename T> using UdevPointer = std::unique_ptr<T, UdevRelease>;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;

@@ -1,21 +1,12 @@
 #include "platform/PortWatch.h"
 #include "platform/SerialDeviceMap.h"
+#include "platform/UdevPointer_linux.h"
 
 #include <QSocketNotifier>
-
-#include <libudev.h>
 
 #include <cstring>
 
 namespace {
-struct UdevRelease {
-    void operator()(udev* context) const { udev_unref(context); }
-    void operator()(udev_queue* queue) const { udev_queue_unref(queue); }
-    void operator()(udev_monitor* monitor) const { udev_monitor_unref(monitor); }
-    void operator()(udev_device* device) const { udev_device_unref(device); }
-};
-template <typename T> using UdevPointer = std::unique_ptr<T, UdevRelease>;
-
 // udev announces a device once its rules have run and its device file is in place, so a list read on the
 // announcement finds it. Without the daemon a monitor opens but nothing ever arrives.
 bool udevDaemonRuns(udev& context) {
