@@ -1,8 +1,8 @@
+#include "platform/LinkTarget_posix.h"
 #include "platform/PortHolder.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -10,7 +10,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 using Folder = std::unique_ptr<DIR, int (*)(DIR*)>;
@@ -38,12 +37,6 @@ std::vector<long> processNumbers(const std::string& processRoot) {
             numbers.push_back(*number);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
-}
-
-std::string linkTarget(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
 // The device file as the open-file links name it: the path with its links resolved, such as /dev/ttyUSB0 for

@@ -1,7 +1,7 @@
+#include "platform/LinkTarget_posix.h"
 #include "platform/SerialDevices.h"
 #include "platform/UdevPointer_linux.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -36,12 +36,6 @@ bool isSerialPortWithoutParent(const std::string& name) {
             return false;
     }
     return true;
-}
-
-std::string linkTarget(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
 // The names of the tty class that may be serial ports; nothing when the class holds no entry at all.
