@@ -62,7 +62,8 @@ export FLASHDOCK_EXTRA_PORTS=BENCH0
 work=$scratch/work
 mkdir "$work"
 cp "$build/bench/bench_tool" "$work/esptool.exe"
-head -c 65536 /dev/zero >"$work/image.bin"
+# An application image's first byte, so Flashdock writes it without asking.
+{ printf '\351'; head -c 65535 /dev/zero; } >"$work/image.bin"
 
 median() { # of the numbers on standard input
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'

@@ -33,6 +33,10 @@ std::vector<std::string> TRegistry::GetValueNames() const {
     return key_ ? key_->valueNames() : std::vector<std::string>{};
 }
 
+std::vector<std::string> TRegistry::GetKeyNames() const {
+    return key_ ? key_->subkeyNames() : std::vector<std::string>{};
+}
+
 std::string TRegistry::ReadString(const std::string& name) const {
     std::optional<std::string> text = key_ ? key_->readString(name) : std::nullopt;
     if (!text)

@@ -24,6 +24,8 @@ public:
     virtual bool valueExists(const std::string& name) = 0;
     // Every value name, in the registry's enumeration order.
     virtual std::vector<std::string> valueNames() = 0;
+    // The names of the key's subkeys, in the registry's enumeration order.
+    virtual std::vector<std::string> subkeyNames() = 0;
     // The data of a string value, without its terminating NUL; nothing when the value is missing or holds
     // another type of data.
     virtual std::optional<std::string> readString(const std::string& name) = 0;
@@ -64,6 +66,7 @@ public:
     bool OpenKeyReadOnly(const std::string& path);
     bool ValueExists(const std::string& name) const;
     std::vector<std::string> GetValueNames() const;
+    std::vector<std::string> GetKeyNames() const;
     // Throws RegistryError when the value is missing or holds no string.
     std::string ReadString(const std::string& name) const;
 

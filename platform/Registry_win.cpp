@@ -9,6 +9,8 @@
 namespace {
 // The longest value name the registry allows, in characters.
 constexpr DWORD kLongestValueName = 16383;
+// The longest key name the registry allows, in characters.
+constexpr DWORD kLongestKeyName = 255;
 
 HKEY rootHandle(RegistryRoot root) {
     // A predefined key is its number sign-extended to a handle, as the system headers define them.
@@ -41,6 +43,19 @@ public:
             DWORD length = static_cast<DWORD>(name.size());
             // Fails with ERROR_NO_MORE_ITEMS when values went away since they were counted.
             if (RegEnumValueW(key_, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            names.push_back(systemBytes(name.substr(0, length)));
+        }
+        return names;
+    }
+
+    std::vector<std::string> subkeyNames() override {
+        std::vector<std::string> names;
+        std::wstring name(kLongestKeyName + 1, L'\0');
+        for (DWORD index = 0;; ++index) {
+            DWORD length = static_cast<DWORD>(name.size());
+            // Ends with ERROR_NO_MORE_ITEMS after the last one.
+            if (RegEnumKeyExW(key_, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
             names.push_back(systemBytes(name.substr(0, length)));
         }

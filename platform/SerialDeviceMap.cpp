@@ -1,5 +1,8 @@
 #include "platform/SerialDeviceMap.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -23,6 +26,26 @@ std::vector<RegistryValue> serialCommValues(const std::vector<std::string>& port
     for (const std::string& port : ports)
         values.push_back({serialDeviceName(static_cast<int>(values.size())), port});
     return values;
+}
+
+std::optional<std::string> portFolder() {
+    const char* folder = std::getenv("FLASHDOCK_PORT_FOLDER");
+    if (folder == nullptr || *folder == '\0')
+        return std::nullopt;
+    return std::string(folder);
+}
+
+std::vector<std::string> portsInFolder(const std::string& folder) {
+    std::vector<std::string> ports;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (name.rfind('.', 0) != 0)
+            ports.push_back(std::move(name));
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
 }
 
 std::vector<std::string> parseExtraPorts(const std::string& setting) {

@@ -1,8 +1,7 @@
+#include "platform/LinkTarget_posix.h"
 #include "platform/SerialDevices.h"
+#include "platform/UdevPointer_linux.h"
 
-#include <libudev.h>
-
-#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -16,13 +15,6 @@ namespace {
 const std::string kTtyClass = "/sys/class/tty";
 const std::string kVirtualTtyFolder = "../../devices/virtual/tty/"; // where a class entry points for a console
 constexpr int kHighestBluetoothPort = 255;
-
-struct UdevRelease {
-    void operator()(udev* context) const { udev_unref(context); }
-    void operator()(udev_enumerate* enumeration) const { udev_enumerate_unref(enumeration); }
-    void operator()(udev_device* device) const { udev_device_unref(device); }
-};
-template <typename T> using UdevPointer = std::unique_ptr<T, UdevRelease>;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -44,12 +36,6 @@ bool isSerialPortWithoutParent(const std::string& name) {
             return false;
     }
     return true;
-}
-
-std::string linkTarget(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
 // The names of the tty class that may be serial ports; nothing when the class holds no entry at all.

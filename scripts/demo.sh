@@ -4,7 +4,8 @@
 
 DEMO_PORT=SIM0
 
-# Writes SIZE KiB to FILE: the 256 bytes 0, STEP, 2*STEP, ... (modulo 256), repeated.
+# Writes SIZE KiB to FILE: the byte 0xE9 that every application image begins with, so Flashdock writes it without
+# asking, in place of the first of the 256 bytes 0, STEP, 2*STEP, ... (modulo 256), repeated.
 write_patterned_image() { # file, size in KiB, step
     local file=$1 kibibytes=$2 step=$3
     local escapes="" escape i
@@ -12,7 +13,11 @@ write_patterned_image() { # file, size in KiB, step
         printf -v escape '\\%03o' $(((i * step) & 255))
         escapes+=$escape
     done
-    for ((i = 0; i < kibibytes * 4; i++)); do printf "$escapes"; done >"$file"
+    # The first block with 0xE9 in place of its first byte, whose escape is four characters long.
+    {
+        printf '\351'"${escapes:4}"
+        for ((i = 1; i < kibibytes * 4; i++)); do printf "$escapes"; done
+    } >"$file"
 }
 
 # Prepares BUILD/demo and exports what Flashdock and the simulated tool read there. Sets DEMO_DIR.
@@ -24,5 +29,7 @@ prepare_demo() { # build folder
     write_patterned_image "$DEMO_DIR/blink-demo.bin" 64 1
     write_patterned_image "$DEMO_DIR/hello-demo.bin" 256 7
     export ESPTOOL_SIM_DIR="$DEMO_DIR/chips"
-    export FLASHDOCK_EXTRA_PORTS="${FLASHDOCK_EXTRA_PORTS-$DEMO_PORT}"
+    # Flashdock lists the ports the simulated tool plugs in; the demo's chip is plugged in at each start.
+    export FLASHDOCK_PORT_FOLDER="$ESPTOOL_SIM_DIR/ports"
+    "$DEMO_DIR/esptool.exe" plug "$DEMO_PORT" >/dev/null
 }

@@ -1,3 +1,4 @@
+#include "tests/support/ApplicationImage.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/NamedCase.h"
@@ -66,7 +67,7 @@ class FlashRefusalTest : public CommandsTest, public testing::WithParamInterface
 
 TEST_P(FlashRefusalTest, RefusesWithItsGeneralMessage) {
     if (GetParam().withImage)
-        writeFile("image.bin", "firmware");
+        writeFile("image.bin", applicationImage("firmware"));
     TForm1& form = createFormWithTool();
     if (GetParam().imagePicked)
         pickImage("image.bin");
@@ -104,8 +105,8 @@ class FlashArgumentsTest : public CommandsTest, public testing::WithParamInterfa
 TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
     const FlashOptions& options = GetParam();
     const QString image = kImageToQuote;
-    writeFile("other.bin", "other");
-    writeFile(image, "firmware");
+    writeFile("other.bin", applicationImage("other"));
+    writeFile(image, applicationImage("firmware"));
     TForm1& form = createFormWithTool();
     pickImage(image);
     pick(form.cbbPort, "my port");
@@ -138,11 +139,11 @@ struct TypedImage {
 };
 
 TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
-    writeFile("a.bin", "a");
-    writeFile("b.bin", "b");
+    writeFile("a.bin", applicationImage("a"));
+    writeFile("b.bin", applicationImage("b"));
     QDir elsewhere(workFolder.path());
     ASSERT_TRUE(elsewhere.mkdir("elsewhere"));
-    writeFile("elsewhere/c.bin", "c");
+    writeFile("elsewhere/c.bin", applicationImage("c"));
     const std::vector<TypedImage> cases = {
         {"another listed image", inWorkingFolder("b.bin"), "b.bin"},
         {"the same image again", inWorkingFolder("a.bin"), "a.bin"},
@@ -329,7 +330,7 @@ protected:
 };
 
 TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeavesOnlyOnes) {
-    const QByteArray image = QByteArray::fromStdString(patternBytes(0, 64 * 1024 + 100));
+    const QByteArray image = applicationImage(QByteArray::fromStdString(patternBytes(0, 64 * 1024 + 100)));
     writeFile("app.bin", image);
     TForm1& form = createShownForm();
     form.cbbPort->setCurrentIndex(0);
@@ -356,7 +357,7 @@ TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeav
 // The command leaves the size to the tool, which rejects the empty one: its words stay in the log and the run ends
 // as a failure, with advice in plain words.
 TEST_F(CommandsOnSimulatedChipTest, FlashWithoutASizeEndsWithTheToolsRejection) {
-    writeFile("app.bin", "firmware");
+    writeFile("app.bin", applicationImage("firmware"));
     TForm1& form = createShownForm();
     pick(form.cbbPort, "SIM0");
     form.cbbFirmware->setCurrentIndex(0);

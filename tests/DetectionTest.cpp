@@ -1,3 +1,4 @@
+#include "tests/support/ApplicationImage.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
 #include "tests/support/Mouse.h"
@@ -137,7 +138,8 @@ class StoppedChainTest : public DetectionTest, public testing::WithParamInterfac
 
 TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
     const StoppedChain& stopped = GetParam();
-    writeFile("image.bin", "firmware");
+    const QByteArray image = applicationImage("firmware");
+    writeFile("image.bin", image);
     if (!stopped.chipAnswers)
         qputenv("ESPTOOL_SIM_ABSENT", "SIM0");
     TForm1& form = createSimulatedChipForm();
@@ -158,7 +160,7 @@ TEST_P(StoppedChainTest, NextFlashEndsAsItselfAndDetectStartsAgain) {
     ASSERT_TRUE(waitForRunEnd());
 
     const QString log = form.memLog->toPlainText();
-    EXPECT_TRUE(log.contains("Wrote 8 bytes")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString("Wrote %1 bytes").arg(image.size()))) << log.toStdString();
     EXPECT_FALSE(log.contains("MAC:") || log.contains("Chip ID:")) << log.toStdString();
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_EQ(form.lblMacAddress->text(), "Mac Address :");
@@ -211,7 +213,7 @@ bool pressThroughAccessibility(QPushButton* button) {
 // command's handler, not a run asked for directly. Each refused start says so and changes nothing: the active
 // run and its worker stay the ones started. STOPPED comes only once the one tool has ended.
 TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
-    writeFile("image.bin", "firmware");
+    writeFile("image.bin", applicationImage("firmware"));
     writeFile("hold", "");
     TForm1& form = createRecordingForm();
     pick(form.cbbPort, "COM3");

@@ -1,3 +1,4 @@
+#include "tests/support/ApplicationImage.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/Pattern.h"
 #include "tests/support/RunFixture.h"
@@ -36,7 +37,7 @@ TEST_P(ReleaseShapesTest, DetectFillsTheChipInformation) {
 }
 
 TEST_P(ReleaseShapesTest, FlashMovesTheBarUpToOneHundredAndBackupReadsTheImageBack) {
-    const QByteArray image = QByteArray::fromStdString(patternBytes(3, 256 * 1024));
+    const QByteArray image = applicationImage(QByteArray::fromStdString(patternBytes(3, 256 * 1024)));
     writeFile("app.bin", image);
     form->btnBrowseClick();
     form->cbbFirmware->setCurrentIndex(0);

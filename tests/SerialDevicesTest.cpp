@@ -2,9 +2,12 @@
 #include "console/PortList.h"
 #include "platform/Registry.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/Files.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSerialPortInfo>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+using Ports = std::vector<std::string>;
 
 struct TtyEntryCase : NamedCase<TtyEntryCase> {
     std::string entry;
@@ -69,7 +74,6 @@ TEST(UdevSerialDevicesTest, ListsWhatQtsEnumerationLists) {
 
 // The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
 TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
-    using Ports = std::vector<std::string>;
     const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
     const RegistryBackendOverride useSystem(systemRegistry());
 
@@ -79,6 +83,64 @@ TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
     EXPECT_EQ(Ports(ports.end() - 2, ports.end()), (Ports{"socket://127.0.0.1:5555", "SIM1"}));
     for (auto device = ports.begin(); device != ports.end() - 2; ++device)
         EXPECT_EQ(device->rfind("/dev/", 0), 0u) << *device;
+}
+
+// The simulated tool plugs a port in by a file in its state folder, which Flashdock lists when
+// FLASHDOCK_PORT_FOLDER names that folder: after the machine's devices, before the extra ports.
+class PortFolderTest : public testing::Test {
+protected:
+    TemporaryFolder chips;
+    const std::string plugged = (chips.path() / "ports").string();
+
+    void simulator(const QString& command, const QString& port) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ESPTOOL_SIM_DIR", QString::fromStdString(chips.path().string()));
+        tool.setProcessEnvironment(environment);
+        tool.start(ESPTOOL_SIM_PATH, {command, port});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+
+    static Ports systemPorts() {
+        const RegistryBackendOverride useSystem(systemRegistry());
+        return listSerialPorts();
+    }
+};
+
+TEST_F(PortFolderTest, PluggedSimulatedPortsComeAndGoInNameOrder) {
+    const ScopedEnvironmentVariable portFolder("FLASHDOCK_PORT_FOLDER", plugged);
+    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", "socket://127.0.0.1:5555");
+    // The machine's devices, and the extra port after them: no folder yet, nothing plugged.
+    Ports devices = systemPorts();
+    ASSERT_FALSE(devices.empty());
+    ASSERT_EQ(devices.back(), "socket://127.0.0.1:5555");
+    devices.pop_back();
+    const auto withDevices = [&devices](const Ports& more) {
+        Ports ports = devices;
+        ports.insert(ports.end(), more.begin(), more.end());
+        return ports;
+    };
+
+    simulator("plug", "SIM2");
+    simulator("plug", "SIM1");
+    writeFileContents(chips.path() / "ports" / ".SIM3", ""); // a hidden file is no port
+
+    EXPECT_EQ(systemPorts(), withDevices({"SIM1", "SIM2", "socket://127.0.0.1:5555"}));
+
+    simulator("unplug", "SIM1");
+
+    EXPECT_EQ(systemPorts(), withDevices({"SIM2", "socket://127.0.0.1:5555"}));
+}
+
+TEST_F(PortFolderTest, UnsetVariableListsNoFolder) {
+    const ScopedEnvironmentVariable portFolder("FLASHDOCK_PORT_FOLDER", std::nullopt);
+    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", std::nullopt);
+    const Ports before = systemPorts();
+
+    simulator("plug", "SIM1");
+
+    EXPECT_EQ(systemPorts(), before);
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 #include <QSerialPortInfo>
 
 // Linux has no registry. The one key the program reads, the serial-device map, is made afresh at each opening
-// from the serial ports Qt finds, then the ports the user names in FLASHDOCK_EXTRA_PORTS, such as network
-// ports (socket://host:port) that no enumeration can find.
+// from the serial ports Qt finds, then the ports named by the files of the folder FLASHDOCK_PORT_FOLDER, where
+// the simulated flashing tool plugs its ports in, then the ports the user names in FLASHDOCK_EXTRA_PORTS, such
+// as network ports (socket://host:port) that no enumeration can find.
 
 namespace {
 constexpr const char* kExtraPortsVariable = "FLASHDOCK_EXTRA_PORTS";
@@ -24,6 +25,9 @@ std::vector<std::string> serialDevicePaths() {
 
 std::vector<std::string> presentPorts() {
     std::vector<std::string> ports = serialDevicePaths();
+    if (const std::optional<std::string> folder = portFolder())
+        for (std::string& port : portsInFolder(*folder))
+            ports.push_back(std::move(port));
     for (std::string& extra : parseExtraPorts(qgetenv(kExtraPortsVariable).toStdString()))
         ports.push_back(std::move(extra));
     return ports;

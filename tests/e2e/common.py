@@ -27,7 +27,8 @@ SAMPLE_IMAGE_SIZE = 0x8000
 
 
 def sample_image_bytes():
-    return random.Random(8266).randbytes(SAMPLE_IMAGE_SIZE)
+    """An application image's first byte, 0xE9, as Flashdock expects of an image it writes, then random bytes."""
+    return b"\xe9" + random.Random(8266).randbytes(SAMPLE_IMAGE_SIZE - 1)
 
 
 @pytest.fixture

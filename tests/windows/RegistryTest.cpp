@@ -57,6 +57,15 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // A key below this one, and the keys above it up to this one.
+    void addSubkey(const std::string& relativePath) {
+        HKEY subkey = nullptr;
+        check(::RegCreateKeyExW(key_, wideText(relativePath).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &subkey,
+                                nullptr),
+              "RegCreateKeyExW");
+        ::RegCloseKey(subkey);
+    }
+
     void setData(const std::string& name, DWORD type, const std::string& bytes) {
         check(::RegSetValueExW(key_, wideText(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())),
@@ -161,6 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
                     StringDataCase{"Binary", REG_BINARY, utf16(L"COM3"), std::nullopt},
                     StringDataCase{"MultiString", REG_MULTI_SZ, utf16(std::wstring(L"COM3\0\0", 6)), std::nullopt}),
     testing::PrintToStringParamName());
+
+TEST(SubkeysOnTheSystemRegistryTest, ListsTheKeysDirectlyBelow) {
+    FixtureKey key;
+    key.addSubkey("VID_1A86&PID_7523\\5&2d2e0a2b&0&2\\Device Parameters");
+    key.addSubkey("ROOT_HUB30");
+    key.setData("Value", REG_SZ, utf16(L"no key"));
+    const RegistryBackendOverride useSystem(systemRegistry());
+    TRegistry registry;
+    registry.RootKey = RegistryRoot::CurrentUser;
+
+    ASSERT_TRUE(registry.OpenKeyReadOnly(key.path()));
+    EXPECT_THAT(registry.GetKeyNames(), UnorderedElementsAreArray({"VID_1A86&PID_7523", "ROOT_HUB30"}));
+    ASSERT_TRUE(registry.OpenKeyReadOnly(key.path() + "\\ROOT_HUB30"));
+    EXPECT_THAT(registry.GetKeyNames(), ElementsAre());
+}
 
 // The machine's own map, under HKEY_LOCAL_MACHINE, opens for reading. What it holds depends on the host, whose
 // serial devices Wine maps into it; what the list makes of a map is checked on the fixture keys above.

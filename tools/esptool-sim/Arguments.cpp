@@ -32,6 +32,10 @@ commands:
       FREQ: keep, 20m, 26m, 40m, 80m
   read_flash ADDRESS LENGTH FILE
 
+  plug NAME | unplug NAME (without other arguments)
+      make the port NAME (letters, digits, '-' and '_') appear in or vanish from Flashdock's port list: a file
+      in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it (./run.sh does)
+
 environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)
   ESPTOOL_SIM_ABSENT  port names, separated by ';', with no chip behind them

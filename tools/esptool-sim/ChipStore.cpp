@@ -29,11 +29,6 @@ std::uint64_t fnv1a(const std::string& text) {
     return hash;
 }
 
-bool isPlainNameByte(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '_';
-}
-
 std::optional<std::array<std::uint8_t, 6>> parseMac(const std::string& text) {
     const std::vector<std::string> pieces = splitAt(text, ':');
     std::array<std::uint8_t, 6> mac{};
@@ -96,6 +91,11 @@ void createChipFolder(const fs::path& folder, const std::string& port) {
 }
 
 } // namespace
+
+bool isPlainNameByte(unsigned char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '_';
+}
 
 fs::path stateDirectory() {
     if (const auto configured = environmentValue("ESPTOOL_SIM_DIR"))

@@ -20,6 +20,9 @@ constexpr std::uint8_t kFlashManufacturer = 0xef;
 // The folder of the chips' state: ESPTOOL_SIM_DIR, or the user's cache folder.
 std::filesystem::path stateDirectory();
 
+// A letter, a digit, '-' or '_': the bytes that name a file alike on every system, kept as they are in file names.
+bool isPlainNameByte(unsigned char byte);
+
 // Any port name gives one plain folder name of its own, which cannot climb out of the state folder.
 std::string folderNameForPort(const std::string& port);
 

@@ -1,11 +1,13 @@
 // esptool-sim: a simulated ESP8266 behind any port name, standing in for the flashing tool esptool.exe on
 // machines without a board. It takes the tool's argument lists, prints output of the same shape, line for
 // line, and keeps each chip's flash contents and identity in a folder of its own, so what one run writes
-// the next one reads back.
+// the next one reads back. Its ports can be plugged in and unplugged while Flashdock runs.
 
 #include "Arguments.h"
+#include "ChipStore.h"
 #include "Commands.h"
 #include "Output.h"
+#include "Plugging.h"
 #include "System.h"
 #include "Text.h"
 
@@ -46,8 +48,12 @@ int main(int argc, char** argv) {
     sim::writeStandardStreamsUnchanged();
     const std::string program = argc > 0 ? sim::textOfPath(sim::pathFromText(argv[0]).filename()) : "esptool-sim";
     try {
-        const sim::Options options =
-            sim::parseArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+        const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+        if (const std::optional<sim::PlugRequest> plugging = sim::parsePlugRequest(arguments)) {
+            std::cout << sim::carryOut(*plugging, sim::stateDirectory()) << std::endl;
+            return 0;
+        }
+        const sim::Options options = sim::parseArguments(arguments);
         if (options.help) {
             sim::printHelp(std::cout, program);
             return 0;

@@ -1,0 +1,33 @@
+#pragma once
+
+// Simulated ports plugged in and unplugged while Flashdock runs: `plug NAME` and `unplug NAME` make the port
+// appear in and vanish from Flashdock's port list, as a board on a USB cable does. A plugged port is an empty
+// file named after it in the state folder's "ports" folder, which Flashdock lists when FLASHDOCK_PORT_FOLDER
+// names it. The chip behind a port keeps its flash while it is unplugged, as a board does.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class Plugging { In, Out };
+
+struct PlugRequest {
+    Plugging plugging = Plugging::In;
+    std::string port;
+};
+
+// The folder of the plugged ports in the state folder.
+std::filesystem::path pluggedPortsFolder(const std::filesystem::path& stateDirectory);
+
+// "plug NAME" or "unplug NAME"; nothing for any other command line, which the tool's own parser reads. A
+// UsageError when the name is missing, followed by more, or not plain (letters, digits, '-' and '_'), since
+// it becomes a file name as it is.
+std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& arguments);
+
+// Plugs the port in or unplugs it; a port that is so already stays so. Returns the line that says what was done.
+std::string carryOut(const PlugRequest& request, const std::filesystem::path& stateDirectory);
+
+} // namespace sim
