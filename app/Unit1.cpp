@@ -250,11 +250,18 @@ void TForm1::setActionButtonsVisible(bool visible) {
     btnBackup->setVisible(visible);
 }
 
-// A box filled from empty selects its first item; no port is chosen until the user picks one.
-void TForm1::fillPortBox(const QStringList& ports) {
+// A box filled from empty selects its first item: the choice is the console's, none until the user picks one.
+// What the system knows of each port's device is its tooltip and its description for screen readers.
+void TForm1::fillPortBox(const QStringList& ports, const QStringList& descriptions, int chosenIndex) {
     clearItemsAndText(*cbbPort);
     cbbPort->addItems(ports);
-    cbbPort->setCurrentIndex(-1);
+    for (int index = 0; index < descriptions.size(); ++index) {
+        if (descriptions.at(index).isEmpty())
+            continue;
+        cbbPort->setItemData(index, descriptions.at(index), Qt::ToolTipRole);
+        cbbPort->setItemData(index, descriptions.at(index), Qt::AccessibleDescriptionRole);
+    }
+    cbbPort->setCurrentIndex(chosenIndex);
 }
 
 void TForm1::fillFirmwareBox(const QStringList& images, const QString& prompt) {

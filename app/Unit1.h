@@ -72,7 +72,7 @@ private:
     void setStatus(const QString& caption, const QColor& colour);
     void showChipCaption(RunMode step, const QString& caption);
     void showDetectedFlashSize(const QString& size);
-    void fillPortBox(const QStringList& ports);
+    void fillPortBox(const QStringList& ports, const QStringList& descriptions, int chosenIndex);
     void fillFirmwareBox(const QStringList& images, const QString& prompt);
     void centreOnScreen();
 

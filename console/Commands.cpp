@@ -1,4 +1,5 @@
 #include "console/FlashingConsole.h"
+#include "console/ImageCheck.h"
 #include "console/Questions.h"
 #include "console/ResourceStrings.h"
 #include "platform/qt/Platform.h"
@@ -6,11 +7,30 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 constexpr int kSizeFactor = 100000; // 1, 2, 4, 8 become 0x100000 ... 0x800000: the size in bytes, read as hex
 
 bool confirmed(const QString& caption) {
     return answeredYes(caption, unit1::areyousure(), true);
+}
+
+constexpr std::uint64_t kMebibyte = 1024 * 1024;
+
+QString problemText(ImageProblem problem, const QString& name, std::uint64_t size, const QByteArray& flashSize) {
+    switch (problem) {
+    case ImageProblem::Empty:
+        return unit1::imageempty().arg(name);
+    case ImageProblem::NotApplicationImage:
+        return unit1::imagenotapplication().arg(name);
+    case ImageProblem::LargerThanFlash:
+        return unit1::imagetoolarge().arg(name, QString::number(size), QString::fromLocal8Bit(flashSize));
+    case ImageProblem::Unreadable:
+        break;
+    }
+    return QString();
 }
 
 QByteArray backupLength(const QByteArray& sizeText) {
@@ -46,10 +66,32 @@ std::optional<QByteArrayList> FlashingConsole::flashArguments(const ConsoleChoic
         platform().showInformation(unit1::chooseoption());
         return std::nullopt;
     }
+    if (!imageAccepted(firmwareList_.at(image), chosen))
+        return std::nullopt;
     return transferArguments(chosen.port) +
            QByteArrayList{subcommandOf(RunMode::Flash), "--flash_mode", chosen.flashMode, "--flash_size",
                           chosen.flashSize + "MB",      "--flash_freq", chosen.frequency, "0x0",
                           firmwareList_.at(image)};
+}
+
+// A good image asks nothing. One that would leave a board that does not start is written only on the user's
+// Yes; one that cannot be read is left to the tool, which says why.
+bool FlashingConsole::imageAccepted(const QByteArray& image, const ConsoleChoices& chosen) {
+    const std::optional<std::uint64_t> flashBytes =
+        chosen.flashSizeIndex >= 0 ? std::optional<std::uint64_t>(chosen.flashSize.toULongLong() * kMebibyte)
+                                   : std::nullopt;
+    const std::optional<ImageStart> start = readImageStart(image.toStdString());
+    if (!start)
+        return true;
+    const std::vector<ImageProblem> problems = imageProblems(*start, flashBytes);
+    if (problems.empty())
+        return true;
+    const QString name = QFileInfo(QString::fromLocal8Bit(image)).fileName();
+    QStringList lines;
+    for (const ImageProblem problem : problems)
+        lines << problemText(problem, name, start->size, chosen.flashSize);
+    lines << unit1::flashanyway();
+    return answeredYes(unit1::checkimage(), lines.join('\n'), false);
 }
 
 std::optional<QByteArrayList> FlashingConsole::eraseArguments(const ConsoleChoices& chosen) {

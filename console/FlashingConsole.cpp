@@ -6,7 +6,9 @@
 #include "console/RunOutcome.h"
 #include "console/ToolLocation.h"
 #include "platform/CommandLine.h"
+#include "platform/PortHolder.h"
 #include "platform/qt/Platform.h"
+#include "platform/qt/PortChanges.h"
 #include "runner/ShellCommandRunner.h"
 
 #include <QEventLoop>
@@ -28,12 +30,21 @@ std::vector<std::string> toStdStrings(const QByteArrayList& list) {
     return strings;
 }
 
+// The argument after "--port", which every command gives.
+QByteArray portOf(const QByteArrayList& arguments) {
+    const qsizetype option = arguments.indexOf("--port");
+    return option >= 0 ? arguments.value(option + 1) : QByteArray();
+}
+
 size_t indexOf(const DetectionStep& step) {
     return static_cast<size_t>(&step - kDetectionSteps.data());
 }
 } // namespace
 
-FlashingConsole::FlashingConsole(const ChoiceSource& choices, QObject* parent) : QObject(parent), choices_(choices) {}
+FlashingConsole::FlashingConsole(const ChoiceSource& choices, QObject* parent)
+    : QObject(parent), choices_(choices), portChanges_(new PortChangeNotifier(this)) {
+    connect(portChanges_, &PortChangeNotifier::portsMayHaveChanged, this, &FlashingConsole::followSystemPorts);
+}
 
 FlashingConsole::~FlashingConsole() = default;
 
@@ -72,6 +83,7 @@ bool FlashingConsole::Exec(const QByteArray& toolName, const QByteArrayList& arg
     worker->OnHandlerError = [this](const std::string& message) {
         emit logLine(unit1::handlererror().arg(QString::fromStdString(message)));
     };
+    runPort_ = portOf(arguments);
     beginRun(worker, mode, *tool);
     worker->Start();
     return true;
@@ -82,6 +94,8 @@ void FlashingConsole::beginRun(TShellCommandRunnerThread* worker, RunMode mode, 
     emit statusChanged(true);
     runTool_ = tool;
     emit logStarted();
+    // The port box stays as it is during a run.
+    portChanges_->pause();
     run_.runStarted(worker, mode);
     emit actionButtonsVisibleChanged(false);
 }
@@ -132,7 +146,8 @@ void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
 // it ended and what to do about it.
 void FlashingConsole::endRun() {
     run_.output().finish();
-    const RunOutcome outcome = runOutcome(run_.end(), run_.output(), run_.currentMode(), runTool_);
+    const RunOutcome outcome =
+        runOutcome(run_.end(), run_.output(), run_.currentMode(), runTool_, [this] { return busyPortHolder(); });
     if (const DetectionStep* step = detectionStepOf(run_.currentMode()); step != nullptr && outcome.succeeded)
         showDetectedValue(*step, outcome.value);
     emit statusChanged(false);
@@ -143,7 +158,18 @@ void FlashingConsole::endRun() {
         detectAll();
     else
         emit actionButtonsVisibleChanged(true);
+    if (idle())
+        portChanges_->resume();
     emit runEnded();
+}
+
+// Asked only when the tool found the port busy, while the other program still holds it.
+std::optional<QString> FlashingConsole::busyPortHolder() const {
+    const std::optional<PortHolder> holder = findPortHolder(runPort_.toStdString());
+    if (!holder)
+        return std::nullopt;
+    return unit1::adviceportbusyheldby().arg(QString::fromLocal8Bit(holder->name.c_str()),
+                                             QString::number(holder->pid));
 }
 
 void FlashingConsole::showDetectedValue(const DetectionStep& step, const QByteArray& value) {

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
+
+class PortChangeNotifier;
 
 // The user's choices as the flashing tool receives them: the boxes' texts in the system's code page, and which
 // item each box has chosen (-1: none).
@@ -68,8 +72,9 @@ public:
     // Copies the value a detection step shows to the clipboard.
     void copyValue(RunMode step);
 
-    // Ports and firmware
+    // Ports and firmware. The port box follows the system's ports while no run is active.
     void listPorts();
+    void followSystemPorts();
     void findFirmware();
     void changeFirmwareFolder();
 
@@ -110,7 +115,8 @@ signals:
     void logOutputEnded();
     void logLine(const QString& line);
     void logCleared();
-    void portsListed(const QStringList& ports);
+    // The ports, each with what the system knows of its device (empty: nothing), and the one to keep chosen.
+    void portsListed(const QStringList& ports, const QStringList& descriptions, int chosenIndex);
     // The catalogue's images; `prompt` is the box's text while none is chosen.
     void firmwareListed(const QStringList& images, const QString& prompt);
     // The console has finished with a run, including whatever its end started, and is idle or at the next step.
@@ -129,6 +135,9 @@ private:
     std::optional<QByteArrayList> flashArguments(const ConsoleChoices& choices);
     std::optional<QByteArrayList> eraseArguments(const ConsoleChoices& choices);
     std::optional<QByteArrayList> backupArguments(const ConsoleChoices& choices);
+    static bool imageAccepted(const QByteArray& image, const ConsoleChoices& choices);
+    void showPorts(const std::vector<std::string>& ports, int chosenIndex);
+    std::optional<QString> busyPortHolder() const;
     static std::optional<QByteArrayList> singleStepArguments(const ConsoleChoices& choices,
                                                              const QByteArrayList& arguments);
     void prepareBackupDialog();
@@ -139,6 +148,9 @@ private:
     void setChipCaption(const DetectionStep& step, const QString& caption);
 
     const ChoiceSource& choices_;
+    PortChangeNotifier* portChanges_;
+    std::vector<std::string> listedPorts_; // as the port box lists them
+    QByteArray runPort_;                   // the port the active run was given
     RunState run_;
     QByteArray toolName_;         // file name of the flashing tool
     QByteArray runTool_;          // the tool of the active run, as found

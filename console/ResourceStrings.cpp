@@ -132,4 +132,33 @@ QString advicesizerejected() {
     //% "The tool rejected the flash size \"MB\": choose a flash size, or press Detect first."
     return qtTrId("unit1.advicesizerejected");
 }
+QString portvanished() {
+    //% "The port %1 went away: it is no longer listed."
+    return qtTrId("unit1.portvanished");
+}
+QString checkimage() {
+    //% "Check the image"
+    return qtTrId("unit1.checkimage");
+}
+QString imagenotapplication() {
+    //% "“%1” does not start like an ESP8266 firmware image: written at address 0, it leaves a board that does not "
+    //% "start."
+    return qtTrId("unit1.imagenotapplication");
+}
+QString imageempty() {
+    //% "“%1” is empty: there is nothing to write."
+    return qtTrId("unit1.imageempty");
+}
+QString imagetoolarge() {
+    //% "“%1” (%2 bytes) is larger than the chosen flash size (%3 MB)."
+    return qtTrId("unit1.imagetoolarge");
+}
+QString flashanyway() {
+    //% "Flash it anyway?"
+    return qtTrId("unit1.flashanyway");
+}
+QString adviceportbusyheldby() {
+    //% "The port is busy: close the other program that uses it, such as %1 (process %2)."
+    return qtTrId("unit1.adviceportbusyheldby");
+}
 } // namespace unit1

@@ -47,4 +47,16 @@ QString adviceportmissing();
 QString adviceportforbidden();
 QString adviceportbusy();
 QString advicesizerejected();
+// With the port as %1: the chosen port is no longer listed.
+QString portvanished();
+// The question before an image that may not boot is written: its caption, each problem, and the question.
+QString checkimage();
+// With the image's file name as %1.
+QString imagenotapplication();
+QString imageempty();
+// With the image's file name as %1, its size in bytes as %2 and the chosen flash size in megabytes as %3.
+QString imagetoolarge();
+QString flashanyway();
+// The same, with the program that holds the port as %1 and its process number as %2.
+QString adviceportbusyheldby();
 } // namespace unit1

@@ -42,7 +42,8 @@ std::optional<QString> endLine(const TRunEnd& end, const QString& toolPath, bool
 } // namespace
 
 // A detection step stands only on a value its run found; otherwise the chain must not go on as if it had.
-RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath) {
+RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath,
+                      const BusyPortAdvice& busyPortAdvice) {
     RunOutcome outcome;
     const DetectionStep* step = detectionStepOf(mode);
     if (step != nullptr && end.Succeeded())
@@ -54,8 +55,11 @@ RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode,
     // Plain words below the tool's own, which may be a Python traceback in English; a stopped tool's last words
     // are about the stop.
     if (end.Started() && !end.Stopped && !end.Succeeded()) {
-        if (const std::optional<FailureCause> cause = failureCauseIn(output.end()))
-            outcome.closingLines << adviceFor(*cause);
+        if (const std::optional<FailureCause> cause = failureCauseIn(output.end())) {
+            const std::optional<QString> named =
+                cause == FailureCause::PortBusy && busyPortAdvice ? busyPortAdvice() : std::nullopt;
+            outcome.closingLines << named.value_or(adviceFor(*cause));
+        }
     }
     return outcome;
 }

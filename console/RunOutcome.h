@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 struct TRunEnd;
@@ -20,8 +21,13 @@ struct RunOutcome {
     QStringList closingLines;
 };
 
+// The advice on a busy port that names the program holding it; nothing when none can be found.
+using BusyPortAdvice = std::function<std::optional<QString>()>;
+
 // The outcome of a run of `toolPath` (the tool as found) in `mode`, from how the tool ended and what it wrote.
-RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath);
+// `busyPortAdvice` is asked only when the output shows a busy port.
+RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath,
+                      const BusyPortAdvice& busyPortAdvice = {});
 
 // The line that closes the log of a run whose tool failed: stopped by a signal, ended with a status other than
 // 0, or ended with a status that could not be read. Nothing when the tool succeeded, or was never started.

@@ -84,6 +84,9 @@ std::string programName(const std::string& processFolder) {
 } // namespace
 
 std::optional<PortHolder> findPortHolder(const std::string& devicePath, const std::string& processRoot) {
+    // Only a file's full path names something a process holds open; a port such as "COM3" or socket:// does not.
+    if (devicePath.empty() || devicePath.front() != '/')
+        return std::nullopt;
     DeviceFile device{resolvedPath(devicePath), std::nullopt};
     struct stat status{};
     if (::stat(device.path.c_str(), &status) == 0)

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, RecordedPortHolderTest,
                                          HolderCase{"NameWithABlank", "/dev/ttyACM0", "python3 monitor", 5012},
                                          HolderCase{"NobodyHoldsIt", "/dev/ttyUSB1", std::nullopt, 0},
                                          HolderCase{"HolderThatHasEnded", "/dev/ttyS0", std::nullopt, 0},
-                                         HolderCase{"NameThatIsNoDeviceFile", "SIM0", std::nullopt, 0}),
+                                         HolderCase{"NameThatIsNoDeviceFile", "SIM0", std::nullopt, 0},
+                                         HolderCase{"NoPortAtAll", "", std::nullopt, 0}),
                          testing::PrintToStringParamName());
 
 TEST(PortHolderTest, FolderWithoutProcessesNamesNobody) {

@@ -81,6 +81,34 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>%1 was stopped at your request.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.portvanished">
+        <source>The port %1 went away: it is no longer listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.checkimage">
+        <source>Check the image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.imagenotapplication">
+        <source>“%1” does not start like an ESP8266 firmware image: written at address 0, it leaves a board that does not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.imageempty">
+        <source>“%1” is empty: there is nothing to write.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.imagetoolarge">
+        <source>“%1” (%2 bytes) is larger than the chosen flash size (%3 MB).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.flashanyway">
+        <source>Flash it anyway?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.adviceportbusyheldby">
+        <source>The port is busy: close the other program that uses it, such as %1 (process %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="unit1.commandrefused">
         <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
         <translation type="unfinished"></translation>

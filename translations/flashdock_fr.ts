@@ -83,6 +83,34 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>%1 was stopped at your request.</source>
         <translation>%1 a été arrêté à votre demande.</translation>
     </message>
+    <message id="unit1.portvanished">
+        <source>The port %1 went away: it is no longer listed.</source>
+        <translation>Le port %1 a disparu : il n&apos;est plus dans la liste.</translation>
+    </message>
+    <message id="unit1.checkimage">
+        <source>Check the image</source>
+        <translation>Vérifier l&apos;image</translation>
+    </message>
+    <message id="unit1.imagenotapplication">
+        <source>“%1” does not start like an ESP8266 firmware image: written at address 0, it leaves a board that does not start.</source>
+        <translation>« %1 » ne commence pas comme une image de micrologiciel ESP8266 : écrite à l&apos;adresse 0, elle laisse une carte qui ne démarre pas.</translation>
+    </message>
+    <message id="unit1.imageempty">
+        <source>“%1” is empty: there is nothing to write.</source>
+        <translation>« %1 » est vide : il n&apos;y a rien à écrire.</translation>
+    </message>
+    <message id="unit1.imagetoolarge">
+        <source>“%1” (%2 bytes) is larger than the chosen flash size (%3 MB).</source>
+        <translation>« %1 » (%2 octets) dépasse la taille de flash choisie (%3 Mo).</translation>
+    </message>
+    <message id="unit1.flashanyway">
+        <source>Flash it anyway?</source>
+        <translation>La flasher quand même ?</translation>
+    </message>
+    <message id="unit1.adviceportbusyheldby">
+        <source>The port is busy: close the other program that uses it, such as %1 (process %2).</source>
+        <translation>Le port est occupé : fermez l&apos;autre programme qui l&apos;utilise, par exemple %1 (processus %2).</translation>
+    </message>
     <message id="unit1.commandrefused">
         <source>The flashing tool is already running: this command did not run. Wait for the run to end, then try again.</source>
         <translation>L&apos;outil de flashage est déjà en cours d&apos;exécution : cette commande n&apos;a pas été lancée. Attendez la fin de l&apos;exécution, puis réessayez.</translation>
