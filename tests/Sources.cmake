@@ -9,4 +9,4 @@ set(FLASHDOCK_MAIN_WINDOW_TESTS MainWindowTest.cpp TranslationTest.cpp CaptionsT
 set(FLASHDOCK_PORT_TESTS PortListTest.cpp PortBoxTest.cpp)
 set(FLASHDOCK_ABOUT_TESTS AboutWindowTest.cpp)
 set(FLASHDOCK_TOOL_RUN_TESTS ToolRunTest.cpp ToolOutputTest.cpp FailureAdviceTest.cpp RunOutcomeTest.cpp)
-set(FLASHDOCK_COMMAND_TESTS CommandsTest.cpp DetectionTest.cpp ReleaseShapesTest.cpp)
+set(FLASHDOCK_COMMAND_TESTS CommandsTest.cpp DetectionTest.cpp FirstFlashTest.cpp ReleaseShapesTest.cpp)

@@ -18,9 +18,6 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-
 // A run of a tool that runs until it is stopped, writing all the while or waiting; stopped by the user.
 class StopRunTest : public ToolRunTest {
 protected:
@@ -75,7 +72,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
         const long toolId = startTool(form, way.behaviour);
         ASSERT_GT(toolId, 0);
         EXPECT_TRUE(form.btnStop->isVisible());
-        scripted.questionAnswers = {kNo, kYes};
+        scripted.questionAnswers = {ScriptedPlatform::kNo, ScriptedPlatform::kYes};
 
         way.stop(form); // No: the run goes on
         EXPECT_TRUE(run().running());
@@ -85,7 +82,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
 
         ASSERT_EQ(scripted.questions.size(), 2u);
         EXPECT_EQ(scripted.questions[0].caption, "Stop the run");
-        EXPECT_EQ(scripted.questions[0].defaultResult, kNo);
+        EXPECT_EQ(scripted.questions[0].defaultResult, ScriptedPlatform::kNo);
         expectStoppedRun(form, toolId);
     }
 }
@@ -105,13 +102,13 @@ TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) 
     TForm1& form = createShownForm();
     const long toolId = startTool(form, "writes");
     ASSERT_GT(toolId, 0);
-    scripted.questionAnswers = {kNo};
+    scripted.questionAnswers = {ScriptedPlatform::kNo};
 
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(run().running());
 
-    scripted.questionAnswers = {kYes};
+    scripted.questionAnswers = {ScriptedPlatform::kYes};
     form.close();
     EXPECT_TRUE(form.isVisible()) << "closed before the tool had ended";
     ASSERT_TRUE(waitForRunEnd());

@@ -13,6 +13,10 @@
 // drive the windows without anything modal on screen.
 class ScriptedPlatform : public Platform {
 public:
+    // The answers of our Yes/No questions, as Windows numbers a message box's buttons (IDYES, IDNO).
+    static constexpr int kYes = 6;
+    static constexpr int kNo = 7;
+
     struct Question {
         QString caption;
         QString message;
