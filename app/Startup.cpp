@@ -69,6 +69,7 @@ int runApplication(int argc, char** argv) {
                                    toolkitCommandLine.arguments());
     QApplication application(toolkitCommandLine.count(), toolkitCommandLine.words());
     displayStart.End();
+    quitOnTerminationRequests();
     QApplication::setApplicationName(QStringLiteral("flashdock"));
     installStartupTranslation(application);
     installUiHandOver();

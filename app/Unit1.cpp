@@ -12,6 +12,7 @@
 #include "platform/qt/WindowSystem.h"
 
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QTimer>
@@ -97,6 +98,10 @@ void TForm1::showRunning(bool running) {
 void TForm1::FormCreate() {
     console_->FormCreate();
     cbbFirmware->setEditText(QString());
+    // On Enter or when focus leaves, the box turns a typed path into the item it completes to: only into the
+    // same file, so only ignoring case where the file system does.
+    cbbFirmware->completer()->setCaseSensitivity(platform().fileNamesIgnoreCase() ? Qt::CaseInsensitive
+                                                                                  : Qt::CaseSensitive);
     cbbFlashMode->addItems({"qio", "qout", "dio", "dout"});
     cbbFlashMode->setCurrentIndex(2);
     cbbFlashSize->addItems({"1", "2", "4", "8"});

@@ -10,6 +10,14 @@ inline constexpr char kNativeSeparator = '\\';
 inline constexpr char kNativeSeparator = '/';
 #endif
 
+// Whether the system's file names ignore letter case, so that "FW/b.bin" and "fw/b.bin" name one file: on
+// Windows they do, on Linux they are two files.
+#ifdef _WIN32
+inline constexpr bool kFileNamesIgnoreCase = true;
+#else
+inline constexpr bool kFileNamesIgnoreCase = false;
+#endif
+
 // The path with every '/' written as `separator`.
 std::string withSeparator(std::string path, char separator);
 

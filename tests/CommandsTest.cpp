@@ -170,6 +170,39 @@ TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
     }
 }
 
+// A path typed in other letter case, then Enter: on a system whose file names keep case it names another file,
+// which the box keeps as typed; where names ignore case it is the listed image, which the box then selects.
+struct TypedCase : NamedCase<TypedCase> {
+    bool namesIgnoreCase;
+    bool selectsTheListedImage;
+};
+
+class TypedCaseTest : public CommandsTest, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedCaseTest, BoxTurnsATypedPathIntoAListedImageOnlyWhenItNamesTheSameFile) {
+    scripted.namesIgnoreCase = GetParam().namesIgnoreCase;
+    writeFile("b.bin", applicationImage("b"));
+    TForm1& form = createFormWithTool();
+    const QString listed = inWorkingFolder("b.bin");
+    const QString typed = inWorkingFolder("B.BIN");
+
+    retype(form.cbbFirmware->lineEdit(), typed);
+    pressKey(form.cbbFirmware->lineEdit(), Qt::Key_Return);
+
+    if (GetParam().selectsTheListedImage) {
+        EXPECT_EQ(form.cbbFirmware->currentText(), listed);
+        EXPECT_EQ(form.cbbFirmware->currentIndex(), 0);
+    } else {
+        EXPECT_EQ(form.cbbFirmware->currentText(), typed);
+        EXPECT_EQ(form.cbbFirmware->currentIndex(), -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, TypedCaseTest,
+                         testing::Values(TypedCase{"NamesKeepCase", false, false},
+                                         TypedCase{"NamesIgnoreCase", true, true}),
+                         testing::PrintToStringParamName());
+
 TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
     TForm1& form = createFormWithTool();
 

@@ -48,6 +48,8 @@ public:
     // The group the user must belong to for opening the device file at `path` for reading and writing; nothing
     // when the user may open it already, or when there is no such file.
     virtual std::optional<QString> groupNeededForDevice(const QString& path) = 0;
+    // Whether the file system's names ignore letter case, so that a path typed in other case names the same file.
+    virtual bool fileNamesIgnoreCase() = 0;
 };
 
 // The platform in use; the Qt one unless a test installed another.

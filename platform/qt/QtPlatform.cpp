@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include "platform/DeviceAccess.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -101,4 +102,8 @@ std::optional<QString> QtPlatform::groupNeededForDevice(const QString& path) {
     if (!group)
         return std::nullopt;
     return QString::fromLocal8Bit(group->data(), static_cast<qsizetype>(group->size()));
+}
+
+bool QtPlatform::fileNamesIgnoreCase() {
+    return kFileNamesIgnoreCase;
 }

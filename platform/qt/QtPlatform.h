@@ -14,4 +14,5 @@ public:
     void setClipboardText(const QString& text) override;
     bool openUrl(const QString& url) override;
     std::optional<QString> groupNeededForDevice(const QString& path) override;
+    bool fileNamesIgnoreCase() override;
 };

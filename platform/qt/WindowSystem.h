@@ -15,6 +15,12 @@ class QWidget;
 // object exists.
 void chooseDensityScaling();
 
+// Ends the application's event loop, without closing its windows first, when the system asks the program to end:
+// on POSIX SIGTERM (a logout, a shutdown), SIGHUP (its terminal gone) and SIGINT (Ctrl-C in its terminal), which
+// no longer reach the tool, a process group of its own. On Windows the session's end comes as a message the
+// toolkit handles. Call once the application object exists.
+void quitOnTerminationRequests();
+
 // Places the top-level `window` so that its outer frame, the rectangle the system gives the whole window, begins
 // at `position`.
 void moveOuterFrame(QWidget& window, QPoint position);

@@ -1,7 +1,13 @@
 #include "platform/qt/WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 // A rounded factor would draw a 125 % desktop's window at 100 % and a 175 % one at 200 %: fractional factors pass as
 // they are. QT_SCALE_FACTOR_ROUNDING_POLICY, where the user sets it, still wins.
@@ -10,6 +16,41 @@ void chooseDensityScaling() {
 }
 
 // Qt places a top-level window by its frame, which the window manager draws around it.
+namespace {
+// Written by the signal handler, read by the event loop: only a write is safe in a handler.
+int terminationPipe[2] = {-1, -1};
+
+extern "C" void noteTerminationRequest(int) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+} // namespace
+
+void quitOnTerminationRequests() {
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* requests = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    // Not quit(), which would close the windows first, each asking its questions: the session is ending.
+    QObject::connect(requests, &QSocketNotifier::activated, [] {
+        // Read, or the notifier would go on firing and end every event loop after this one too.
+        char byte = 0;
+        while (::read(terminationPipe[0], &byte, 1) > 0) {
+        }
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action{};
+    action.sa_handler = noteTerminationRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        // A program started with `nohup` or in a shell's background ignores the hang-up or Ctrl-C: it still does.
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN && signal != SIGTERM)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 void moveOuterFrame(QWidget& window, QPoint position) {
     window.move(position);
 }

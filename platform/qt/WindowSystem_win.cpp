@@ -44,6 +44,8 @@ QPoint outerFramePosition(QWidget& window) {
 }
 
 // Windows always has its desktop.
+void quitOnTerminationRequests() {}
+
 QString unnamedDisplayReason(const QString&) {
     return QString();
 }

@@ -1,6 +1,7 @@
 // Flashdock as started by a user, who starts a tool run and closes the main window as soon as the tool's
-// first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it. Prints
-// a line once the application has ended.
+// first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it; or, with
+// FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX). Prints a line once the
+// application has ended.
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
@@ -9,10 +10,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
 bool closedDuringRun = false;
+bool toolStopped = false;
 bool askedToStop = false;
 
 constexpr int kYes = 6;
@@ -40,6 +43,7 @@ public:
     std::optional<QString> groupNeededForDevice(const QString& path) override {
         return system_.groupNeededForDevice(path);
     }
+    bool fileNamesIgnoreCase() override { return system_.fileNamesIgnoreCase(); }
 
 private:
     Platform& system_;
@@ -50,8 +54,13 @@ void closeOnFirstOutput(TForm1& form) {
         if (closedDuringRun || form.memLog->toPlainText().isEmpty())
             return;
         closedDuringRun = form.lblStatut->text() == "RUNNING";
-        form.close();
+        if (qgetenv("FLASHDOCK_TEST_END") == "terminate")
+            std::raise(SIGTERM);
+        else
+            form.close();
     });
+    QObject::connect(&form.console(), &FlashingConsole::runEnded, &form,
+                     [&form] { toolStopped = form.console().runEnd().Stopped; });
 }
 
 // Runs as the application object is made, before the windows exist: the run starts once the event loop does.
@@ -69,7 +78,8 @@ int main(int argc, char** argv) {
     UserWhoAnswersYes user(platform());
     const PlatformOverride answering(user);
     const int exitCode = runApplication(argc, argv);
-    if (closedDuringRun && askedToStop)
-        std::printf("closed during a run, once the tool was stopped\n");
+    if (closedDuringRun && toolStopped)
+        std::printf(askedToStop ? "closed during a run, once the tool was stopped\n"
+                                : "ended during a run without a question, once the tool was stopped\n");
     return exitCode;
 }

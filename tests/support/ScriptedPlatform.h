@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Paths.h"
 #include "platform/qt/Platform.h"
 
 #include <QStringList>
@@ -57,4 +58,7 @@ public:
     void setClipboardText(const QString& text) override;
     bool openUrl(const QString& url) override;
     std::optional<QString> groupNeededForDevice(const QString& path) override;
+    bool fileNamesIgnoreCase() override { return namesIgnoreCase; }
+
+    bool namesIgnoreCase = kFileNamesIgnoreCase; // as the system's file names, unless a test says otherwise
 };
