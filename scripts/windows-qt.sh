@@ -5,6 +5,7 @@
 #   FLASHDOCK_QT_WINDOWS: the cache folder (default ~/.cache/flashdock/qt6.4.2-mingw-x86_64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 source scripts/packages.sh
 source scripts/windows-qt-folder.sh
 
@@ -35,25 +36,12 @@ apt-get source --download-only "qt6-base=$host_version"
 # dpkg-source applies Debian's patches, as Debian's own build does.
 dpkg-source -x qt6-base_*.dsc source >/dev/null
 
-cat >toolchain.cmake <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-
 started=$(date +%s)
 # Off: every module and feature Flashdock does not use. The Debian tarball strips the tablet library
 # (tabletevent); direct2d would build a second copy of the platform plug-in; with OpenGL off, 6.4.2 needs
 # INPUT_opengl=no and no DirectWrite 3 to compile and link the platform plug-in (GDI fonts are its default).
 cmake -S source -B build -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw.cmake" -DFLASHDOCK_MINGW_ARCH=x86_64 \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \
