@@ -43,14 +43,10 @@ if [ -z "${FIGURES_INSIDE:-}" ]; then
 fi
 
 source "$source_root/scripts/virtual-display.sh"
-program_pid=
-# The program under measurement first, then what virtual-display.sh started.
-stop_all() {
-    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    stop_started
-}
-trap stop_all EXIT
 start_virtual_display
+program_pid=
+# The program under measurement, whichever runs, stopped before what virtual-display.sh started.
+add_cleanup '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null'
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch/runtime LANG=C.UTF-8 LC_ALL=
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON

@@ -12,7 +12,7 @@ source scripts/build.sh
 source scripts/windows-qt-folder.sh
 source scripts/wine.sh
 
-ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
+ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 export WINEPREFIX="$PWD/build-win64/wineprefix"
 export WINEDEBUG=-all
@@ -20,8 +20,7 @@ export WINEDEBUG=-all
 qt_windows=
 if [ -f "$QT_WINDOWS_STAMP" ]; then
     qt_windows=$QT_WINDOWS_DIR
-    # The windows need a display, the end-to-end test its tools; the host's lrelease compiles the catalogues.
-    ensure_packages qt6-l10n-tools xvfb xdotool imagemagick xclip python3-pytest python3-xlib
+    ensure_packages "${WINDOWS_PROGRAM_PACKAGES[@]}"
 else
     echo "== Windows 64-bit: no Qt for Windows in $QT_WINDOWS_DIR, so the whole program and its window tests" \
         "are left out; scripts/windows-qt.sh builds it once (half an hour or more)"
@@ -39,7 +38,6 @@ if [ -n "$qt_windows" ]; then
     source scripts/virtual-display.sh
     start_virtual_display
 fi
-trap '"$wineserver" -k || true; if declare -F stop_started >/dev/null; then stop_started; fi' EXIT
 start_wine_prefix build-win64/wineprefix.log
 if [ -n "$qt_windows" ]; then
     # The display has no window manager, for which Wine would wait two seconds at each window hidden; windows
