@@ -3,13 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
-std::string processSearchPath() {
-    const char* value = std::getenv("PATH");
-    return value != nullptr ? value : "";
-}
-
 std::vector<std::string> searchPathFolders(const std::string& searchPath) {
     std::vector<std::string> folders(1);
     for (const char c : searchPath) {
