@@ -14,6 +14,7 @@ import re
 import subprocess
 import time
 from dataclasses import dataclass
+from pathlib import Path
 
 from Xlib import X, display
 
@@ -74,6 +75,26 @@ def clipboard_text():
 def windows_path(path):
     """A host path as Windows programs under Wine see it: on drive Z:, the root of the host's file system."""
     return "Z:" + str(path).replace("/", "\\")
+
+
+def host_path(path):
+    """The host's path of a Windows path under Wine."""
+    return Path(subprocess.run([WINE, "winepath", "-u", path], check=True, capture_output=True,
+                               text=True).stdout.strip())
+
+
+def expanded(text):
+    """A text with the environment variables of Windows programs under Wine (%APPDATA%, ...) put in."""
+    return subprocess.run([WINE, "cmd", "/c", "echo", text], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def registry_values(key):
+    """The values of a registry key under Wine, by name, as `reg query` writes them; None when there is no key."""
+    listing = subprocess.run([WINE, "reg", "query", key], capture_output=True, text=True)
+    if listing.returncode != 0:
+        return None
+    return {m[1]: m[3] for m in re.finditer(r"^    (.+?)    (REG_\w+)    (.*?)\r?$", listing.stdout, flags=re.M)}
 
 
 @dataclass(frozen=True)
