@@ -16,10 +16,18 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
-# Debian's host tools (moc, rcc, uic) must be the version being cross-built.
+# Debian's host tools (moc, rcc, uic) must be the version being cross-built, and the configure options below were
+# checked for Qt 6.4.2, Debian 12's, only: another version would start a long build that may fail at its end.
 ensure_packages dpkg-dev g++-mingw-w64-x86-64 ninja-build cmake qt6-base-dev qt6-base-dev-tools
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-case "$host_version" in 6.4.2*) ;; *) echo "Host Qt is $host_version; this script builds 6.4.2" >&2; exit 1 ;; esac
+case "$host_version" in
+6.4.2*) ;;
+*)
+    echo "This system's Qt is $host_version; Qt for Windows is built from Debian 12's Qt 6.4.2 only, whose" \
+        "configure options were checked (see the README, Windows). The Windows step tests the rest without it." >&2
+    exit 1
+    ;;
+esac
 
 # apt-get source needs a deb-src entry: the system's own deb entries, with Types: deb-src.
 src_list=/etc/apt/sources.list.d/flashdock-deb-src.sources
