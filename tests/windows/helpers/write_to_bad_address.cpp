@@ -5,6 +5,8 @@
 int main() {
     std::printf("writing to 0x105\n");
     std::fflush(stdout);
-    *reinterpret_cast<volatile std::uint32_t*>(std::uintptr_t{0x105}) = 1;
+    // Read at run time, so that the compiler neither warns of nor removes the write.
+    volatile std::uintptr_t address = 0x105;
+    *reinterpret_cast<volatile std::uint32_t*>(address) = 1;
     return 0;
 }
