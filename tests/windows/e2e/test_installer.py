@@ -8,7 +8,7 @@ from pathlib import Path
 
 import pytest
 
-from wine import WINE, expanded, host_path, registry_values, wait_for
+from wine import WINE, environment_variable, host_path, registry_values, wait_for
 
 INSTALLER = Path(os.environ["FLASHDOCK_WINDOWS_INSTALLER"])
 ZIPPED_FOLDER = Path(os.environ["FLASHDOCK_WINDOWS_FOLDER"])
@@ -67,7 +67,8 @@ def shortcut_target_and_folder(path):
         if flags & flag:
             count = number(offset, 2)
             size = count * 2 if wide else count
-            strings[flag] = data[offset + 2:offset + 2 + size].decode("utf-16-le" if wide else "latin-1")
+            text = data[offset + 2:offset + 2 + size].decode("utf-16-le" if wide else "latin-1")
+            strings[flag] = text.rstrip("\0")  # Wine counts the terminating NUL as well
             offset += 2 + size
     return target, strings.get(0x10)
 
@@ -78,8 +79,9 @@ def drive_c():
 
 
 def test_installs_starts_from_its_shortcut_and_uninstalls_without_a_trace(start, drive_c):
-    documents = expanded(r"%USERPROFILE%\Documents")
-    shortcut = host_path(expanded(r"%APPDATA%\Microsoft\Windows\Start Menu\Programs\Flashdock.lnk"))
+    documents = environment_variable("USERPROFILE") + r"\Documents"
+    start_menu = environment_variable("APPDATA") + r"\Microsoft\Windows\Start Menu\Programs"
+    shortcut = host_path(start_menu + r"\Flashdock.lnk")
     install_folder = host_path(INSTALL_FOLDER)
     before = files_under(drive_c)
     assert not install_folder.exists() and registry_values(UNINSTALL_KEY) is None  # a fresh prefix

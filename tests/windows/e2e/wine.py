@@ -83,9 +83,9 @@ def host_path(path):
                                text=True).stdout.strip())
 
 
-def expanded(text):
-    """A text with the environment variables of Windows programs under Wine (%APPDATA%, ...) put in."""
-    return subprocess.run([WINE, "cmd", "/c", "echo", text], check=True, capture_output=True,
+def environment_variable(name):
+    """A variable of the environment Windows programs get under Wine, such as APPDATA."""
+    return subprocess.run([WINE, "cmd", "/c", "echo", f"%{name}%"], check=True, capture_output=True,
                           text=True).stdout.strip()
 
 
