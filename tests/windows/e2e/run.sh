@@ -34,6 +34,10 @@ installers=("$packages"/flashdock-*-win64-setup.exe)
 /usr/bin/python3 -m zipfile -e "${zips[0]}" "$scratch"
 export FLASHDOCK_WINDOWS_FOLDER="$scratch/Flashdock" FLASHDOCK_WINDOWS_INSTALLER="${installers[0]}"
 
+# Wine links the user's Documents folder, where the installed program starts, to the home folder: a home of the
+# test's own keeps what the test puts there out of the user's.
+export HOME="$scratch/home"
+mkdir "$HOME"
 # A fresh prefix, so nothing installed earlier helps the program.
 export WINEPREFIX="$build/e2e-wineprefix" WINEDEBUG=-all
 rm -rf "$WINEPREFIX"

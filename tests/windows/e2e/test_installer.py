@@ -8,28 +8,27 @@ from pathlib import Path
 
 import pytest
 
+from common import SAMPLE_IMAGE, sample_image_bytes
 from wine import WINE, environment_variable, host_path, registry_values, wait_for
 
 INSTALLER = Path(os.environ["FLASHDOCK_WINDOWS_INSTALLER"])
 ZIPPED_FOLDER = Path(os.environ["FLASHDOCK_WINDOWS_FOLDER"])
 INSTALL_FOLDER = r"C:\Program Files\Flashdock"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Flashdock"
-# Kept by Windows programs for a while, by Wine for good: the uninstaller's copy of itself runs from there.
-TEMPORARY = ("windows", os.path.join("AppData", "Local", "Temp"))
 
 
 def run_silently(program):
     subprocess.run([WINE, str(program), "/S"], check=True, capture_output=True, timeout=300)
 
 
-def files_under(folder):
-    """Every file and folder below `folder`, relative to it, links not followed; temporary files left out."""
+def files_under(folder, leaving_out=()):
+    """Every file and folder below `folder`, relative to it, links not followed; the folders named in
+    `leaving_out`, relative to it, left out with what they hold."""
     found = set()
     for parent, folders, files in os.walk(folder):
-        for name in folders + files:
-            relative = os.path.relpath(os.path.join(parent, name), folder)
-            if not any(part in relative for part in TEMPORARY):
-                found.add(relative)
+        relative = os.path.relpath(parent, folder)
+        folders[:] = [name for name in folders if os.path.normpath(os.path.join(relative, name)) not in leaving_out]
+        found.update(os.path.normpath(os.path.join(relative, name)) for name in folders + files)
     return found
 
 
@@ -78,12 +77,19 @@ def drive_c():
     return host_path("C:\\")
 
 
-def test_installs_starts_from_its_shortcut_and_uninstalls_without_a_trace(start, drive_c):
+@pytest.fixture
+def churning_folders(drive_c):
+    """Windows' own folder, which Wine keeps up to date, and the temporary folder, from which the uninstaller runs
+    a copy of itself that Windows removes at its next start: relative to drive C:."""
+    return {str(host_path(environment_variable(name)).relative_to(drive_c)) for name in ("SystemRoot", "TEMP")}
+
+
+def test_installs_starts_from_its_shortcut_and_uninstalls_without_a_trace(start, drive_c, churning_folders):
     documents = environment_variable("USERPROFILE") + r"\Documents"
     start_menu = environment_variable("APPDATA") + r"\Microsoft\Windows\Start Menu\Programs"
     shortcut = host_path(start_menu + r"\Flashdock.lnk")
     install_folder = host_path(INSTALL_FOLDER)
-    before = files_under(drive_c)
+    before = files_under(drive_c, churning_folders)
     assert not install_folder.exists() and registry_values(UNINSTALL_KEY) is None  # a fresh prefix
 
     run_silently(INSTALLER)
@@ -99,6 +105,9 @@ def test_installs_starts_from_its_shortcut_and_uninstalls_without_a_trace(start,
     target, working_folder = shortcut_target_and_folder(shortcut)
     assert (target, working_folder) == (f"{INSTALL_FOLDER}\\flashdock.exe", documents)
 
+    # An image of the user's, which the program lists there, and which the uninstaller leaves.
+    image = host_path(working_folder) / SAMPLE_IMAGE
+    image.write_bytes(sample_image_bytes())
     app = start(program=target, folder=host_path(working_folder))
     # The title carries the version of the program's own version record, which the uninstall entry shows too.
     assert app.main.frame.title == "Flashdock V1.7 Build 44"
@@ -108,4 +117,5 @@ def test_installs_starts_from_its_shortcut_and_uninstalls_without_a_trace(start,
     # The uninstaller runs on from a copy of itself, so that it can remove its own file.
     wait_for("the uninstall", lambda: not install_folder.exists() and registry_values(UNINSTALL_KEY) is None)
     assert not shortcut.exists()
-    assert files_under(drive_c) == before
+    assert files_under(drive_c, churning_folders) == before
+    assert image.read_bytes() == sample_image_bytes()

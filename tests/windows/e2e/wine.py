@@ -236,12 +236,17 @@ class Flashdock:
         with open(log_file, "ab") as log:
             self.process = subprocess.Popen([WINE, str(program)], cwd=folder, env=environment, stdout=log,
                                             stderr=subprocess.STDOUT)
-        frame = wait_for("the main window", lambda: next(
-            (w for w in screen.top_levels() if w.id not in before and w.width >= CLIENT_WIDTH), None))
-        self.main = MainWindow(screen, frame)
+        try:
+            frame = wait_for("the main window", lambda: next(
+                (w for w in screen.top_levels() if w.id not in before and w.width >= CLIENT_WIDTH), None))
+            self.main = MainWindow(screen, frame)
+            wait_for("the main window drawn, idle", self.main.idle)
+        except AssertionError:
+            # A program that never got ready would otherwise stay, with its windows, into the next test.
+            self.close()
+            raise
         self.seen = {}  # every other window seen so far, by id: dialogs, lists, tool tips
         self.seen_during_runs = {}  # every other window seen while the tool ran, such as a console of its own
-        wait_for("the main window drawn, idle", self.main.idle)
 
     def look(self):
         """Notes the windows on screen now; returns those besides the main window."""
