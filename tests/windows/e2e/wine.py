@@ -68,8 +68,10 @@ def press_keys(*keys):
 
 
 def clipboard_text():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], check=True, capture_output=True,
-                          text=True).stdout
+    """The clipboard's text; empty while nobody holds it yet, as when a copy is still on its way on a busy machine
+    (xclip then fails)."""
+    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
+    return copied.stdout if copied.returncode == 0 else ""
 
 
 def windows_path(path):
