@@ -3,7 +3,8 @@
 # build-win32/ and build-win64/. The 32-bit target is built only, since this machine's kernel runs no 32-bit
 # programs and Wine cannot either; the 64-bit build of the same code is built and its tests run under Wine.
 # Where scripts/windows-qt.sh has built Qt for Windows, the 64-bit build is the whole program, whose window
-# tests and end-to-end test run under Wine as well; otherwise the toolkit-free layer alone, said in one line.
+# tests run under Wine as well, and whose end-to-end test makes its packages (build-win64/packages: the zip and
+# the installer) and tests them there; otherwise the toolkit-free layer alone, said in one line.
 # Run by test.sh, or alone: scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
