@@ -43,14 +43,12 @@ if [ -z "${FIGURES_INSIDE:-}" ]; then
 fi
 
 source "$source_root/scripts/virtual-display.sh"
-program_pid=
-# The program under measurement first, then what virtual-display.sh started.
-stop_all() {
-    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-    stop_started
-}
-trap stop_all EXIT
 start_virtual_display
+program_pid=
+probe_pid=
+# The program under measurement and its probe, whichever run, stopped before what virtual-display.sh started.
+add_cleanup '[ -z "$probe_pid" ] || kill "$probe_pid" 2>/dev/null'
+add_cleanup '[ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null'
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch/runtime LANG=C.UTF-8 LC_ALL=
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
@@ -180,13 +178,12 @@ flood_run() { # marks folder, bytes, file
     status_point=$(widget_point lblStatut 600 18)
     # shellcheck disable=SC2086 # the point is two words
     coproc PROBE { "$probe" run "$window" "$marks" $status_point; }
-    local probe_pid=${PROBE_PID:?}
-    started+=("$probe_pid")
+    probe_pid=${PROBE_PID:?}
     read -r _ <&"${PROBE[0]}" # ready
     press_flash
     read -r figures <&"${PROBE[0]}"
     wait "$probe_pid"
-    unset "started[-1]"
+    probe_pid=
     echo "$figures peak_rss_mb=$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$program_pid/status")" >>"$file"
     end_program
 }

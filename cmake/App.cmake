@@ -95,44 +95,9 @@ endif()
 target_link_libraries(flashdock PRIVATE flashdock_app)
 flashdock_warnings(flashdock)
 
-# On Windows: the folder to run the program from, as a user gets it, where the GNU toolchain reads what the
-# libraries import (the cross build, MSYS2); with Visual Studio, Qt's windeployqt lays it out.
-if(WIN32)
-    if(MINGW)
-        include(${CMAKE_CURRENT_LIST_DIR}/WindowsFolder.cmake)
-    endif()
-    return()
+# With the GNU toolchain (the cross build, MSYS2), the Windows program's runtime beside it, so that it runs from
+# the build folder as well; with Visual Studio, Qt's windeployqt lays it out.
+if(MINGW)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsRuntime.cmake)
+    flashdock_windows_runtime(flashdock)
 endif()
-
-# Installed where a Linux desktop looks: the program, its catalogues (embedded as well; installed ones may add
-# languages), its menu entry and its icon, and its AppStream record for software centres. The menu entry is
-# named after the record's reverse-DNS identifier, as AppStream expects.
-include(GNUInstallDirs)
-set(FLASHDOCK_APP_ID org.example.flashdock)
-configure_file(resources/flashdock.metainfo.xml.in ${FLASHDOCK_APP_ID}.metainfo.xml @ONLY)
-install(TARGETS flashdock RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${FLASHDOCK_QM_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/flashdock/translations)
-install(FILES resources/flashdock.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
-    RENAME ${FLASHDOCK_APP_ID}.desktop)
-install(FILES resources/flashdock.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${FLASHDOCK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-# The Debian package, from the same rules: `cpack -G DEB` in the build folder writes
-# flashdock_<version>_<architecture>.deb. Its dependencies are read from the program by dpkg-shlibdeps.
-set(CPACK_PACKAGE_NAME flashdock)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Flashdock maintainers <${FLASHDOCK_CONTACT_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "program an ESP8266 board over a serial port")
-set(CPACK_PACKAGE_DESCRIPTION "Flashdock programs an ESP8266 board without typing commands. It runs
-Espressif's flashing tool esptool with the port, image and options chosen in
-its window, streams the tool's output into a log, shows its progress and reads
-back the chip's MAC address, flash size and chip ID.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${FLASHDOCK_HOMEPAGE})
-# The window's captions are measured against Debian's default font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
-include(CPack)

@@ -7,10 +7,13 @@ enable_testing()
 set(FLASHDOCK_QT_WINDOWS "" CACHE PATH
     "Qt for Windows to build the whole program with (scripts/windows-qt.sh's folder); empty: no windows")
 if(FLASHDOCK_QT_WINDOWS)
-    # Its CMake packages; the host's Qt of the same version supplies the generators and lrelease (QT_HOST_PATH).
-    list(PREPEND CMAKE_PREFIX_PATH ${FLASHDOCK_QT_WINDOWS})
+    # A root of the target's packages, as Qt's own toolchain file makes it; the host's Qt of the same version
+    # supplies the generators and lrelease (QT_HOST_PATH).
+    list(PREPEND CMAKE_FIND_ROOT_PATH ${FLASHDOCK_QT_WINDOWS})
+    list(PREPEND CMAKE_PREFIX_PATH ${FLASHDOCK_QT_WINDOWS}/lib/cmake)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets LinguistTools)
     include(${CMAKE_CURRENT_LIST_DIR}/App.cmake)
+    include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)
 else()
     message(STATUS "No Qt for Windows given (FLASHDOCK_QT_WINDOWS): the toolkit-free layer and the simulated tool "
         "only")

@@ -1,5 +1,6 @@
 #include "platform/SearchPath.h"
 
+#include "platform/Environment.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -10,6 +11,10 @@ std::string pathInFolder(const std::string& folder, const std::string& name) {
     return folder + kNativeSeparator + name;
 }
 } // namespace
+
+std::string processSearchPath() {
+    return environmentVariable("PATH").value_or("");
+}
 
 std::optional<std::string> findInSearchPath(const std::vector<std::string>& names, const std::string& searchPath) {
     const std::vector<std::string> folders = searchPathFolders(searchPath);

@@ -3,17 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 // The command that pip, pipx and the distributions install: "esptool" from release 4.8 on, "esptool.py" before.
 const std::vector<std::string>& installedToolNames() {
     static const std::vector<std::string> names = {"esptool", "esptool.py"};
     return names;
-}
-
-std::string processSearchPath() {
-    const char* value = std::getenv("PATH");
-    return value != nullptr ? value : "";
 }
 
 std::vector<std::string> searchPathFolders(const std::string& searchPath) {

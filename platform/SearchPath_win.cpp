@@ -10,16 +10,6 @@ const std::vector<std::string>& installedToolNames() {
     return names;
 }
 
-std::string processSearchPath() {
-    // The system's own environment, which children inherit, rather than the C runtime's copy.
-    const DWORD size = ::GetEnvironmentVariableA("PATH", nullptr, 0);
-    if (size == 0)
-        return "";
-    std::string value(size, '\0');
-    value.resize(::GetEnvironmentVariableA("PATH", value.data(), size));
-    return value;
-}
-
 std::vector<std::string> searchPathFolders(const std::string& searchPath) {
     std::vector<std::string> folders(1);
     bool quoted = false;

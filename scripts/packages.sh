@@ -43,3 +43,8 @@ PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 # display's Xft.dpi as a desktop's scale does.
 E2E_PACKAGES=(xvfb xauth dbus-x11 at-spi2-core python3-pyatspi python3-pytest imagemagick xclip xdotool
     x11-xserver-utils)
+# What the Windows step needs (scripts/windows.sh): the cross compilers and Wine; and where Qt for Windows is
+# there, for the whole program: the host's lrelease for its catalogues, NSIS's makensis for its installer, and what
+# its end-to-end test needs, a virtual display and the tools that click, type, read the clipboard and the screen.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
+WINDOWS_PROGRAM_PACKAGES=(qt6-l10n-tools nsis xvfb xdotool imagemagick xclip python3-pytest python3-xlib)

@@ -5,6 +5,7 @@
 #   FLASHDOCK_QT_WINDOWS: the cache folder (default ~/.cache/flashdock/qt6.4.2-mingw-x86_64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 source scripts/packages.sh
 source scripts/windows-qt-folder.sh
 
@@ -15,10 +16,18 @@ if [ -f "$stamp" ]; then
     exit 0
 fi
 
-# Debian's host tools (moc, rcc, uic) must be the version being cross-built.
+# Debian's host tools (moc, rcc, uic) must be the version being cross-built, and the configure options below were
+# checked for Qt 6.4.2, Debian 12's, only: another version would start a long build that may fail at its end.
 ensure_packages dpkg-dev g++-mingw-w64-x86-64 ninja-build cmake qt6-base-dev qt6-base-dev-tools
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-case "$host_version" in 6.4.2*) ;; *) echo "Host Qt is $host_version; this script builds 6.4.2" >&2; exit 1 ;; esac
+case "$host_version" in
+6.4.2*) ;;
+*)
+    echo "This system's Qt is $host_version; Qt for Windows is built from Debian 12's Qt 6.4.2 only, whose" \
+        "configure options were checked (see the README, Windows). The Windows step tests the rest without it." >&2
+    exit 1
+    ;;
+esac
 
 # apt-get source needs a deb-src entry: the system's own deb entries, with Types: deb-src.
 src_list=/etc/apt/sources.list.d/flashdock-deb-src.sources
@@ -35,25 +44,12 @@ apt-get source --download-only "qt6-base=$host_version"
 # dpkg-source applies Debian's patches, as Debian's own build does.
 dpkg-source -x qt6-base_*.dsc source >/dev/null
 
-cat >toolchain.cmake <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-
 started=$(date +%s)
 # Off: every module and feature Flashdock does not use. The Debian tarball strips the tablet library
 # (tabletevent); direct2d would build a second copy of the platform plug-in; with OpenGL off, 6.4.2 needs
 # INPUT_opengl=no and no DirectWrite 3 to compile and link the platform plug-in (GDI fonts are its default).
 cmake -S source -B build -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw.cmake" -DFLASHDOCK_MINGW_ARCH=x86_64 \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr \

@@ -3,7 +3,8 @@
 # build-win32/ and build-win64/. The 32-bit target is built only, since this machine's kernel runs no 32-bit
 # programs and Wine cannot either; the 64-bit build of the same code is built and its tests run under Wine.
 # Where scripts/windows-qt.sh has built Qt for Windows, the 64-bit build is the whole program, whose window
-# tests and end-to-end test run under Wine as well; otherwise the toolkit-free layer alone, said in one line.
+# tests run under Wine as well, and whose end-to-end test makes its packages (build-win64/packages: the zip and
+# the installer) and tests them there; otherwise the toolkit-free layer alone, said in one line.
 # Run by test.sh, or alone: scripts/windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,7 @@ source scripts/build.sh
 source scripts/windows-qt-folder.sh
 source scripts/wine.sh
 
-ensure_packages g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
+ensure_packages "${WINDOWS_PACKAGES[@]}"
 
 export WINEPREFIX="$PWD/build-win64/wineprefix"
 export WINEDEBUG=-all
@@ -20,8 +21,7 @@ export WINEDEBUG=-all
 qt_windows=
 if [ -f "$QT_WINDOWS_STAMP" ]; then
     qt_windows=$QT_WINDOWS_DIR
-    # The windows need a display, the end-to-end test its tools; the host's lrelease compiles the catalogues.
-    ensure_packages qt6-l10n-tools xvfb xdotool imagemagick xclip python3-pytest python3-xlib
+    ensure_packages "${WINDOWS_PROGRAM_PACKAGES[@]}"
 else
     echo "== Windows 64-bit: no Qt for Windows in $QT_WINDOWS_DIR, so the whole program and its window tests" \
         "are left out; scripts/windows-qt.sh builds it once (half an hour or more)"
@@ -39,7 +39,6 @@ if [ -n "$qt_windows" ]; then
     source scripts/virtual-display.sh
     start_virtual_display
 fi
-trap '"$wineserver" -k || true; if declare -F stop_started >/dev/null; then stop_started; fi' EXIT
 start_wine_prefix build-win64/wineprefix.log
 if [ -n "$qt_windows" ]; then
     # The display has no window manager, for which Wine would wait two seconds at each window hidden; windows

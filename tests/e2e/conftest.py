@@ -9,9 +9,11 @@ from pathlib import Path
 
 import pytest
 
-# The shared fixtures and hook serve this suite by being named here.
-from common import PORT, chips, pytest_runtest_makereport, starting, workdir  # noqa: F401
+from common import PORT, starting
 from driver import ENGLISH, Flashdock
+
+# The fixtures and the hook shared with the Windows suite.
+pytest_plugins = ["common"]
 
 PROGRAM = Path(os.environ["FLASHDOCK_PROGRAM"])
 SOURCE_ROOT = Path(__file__).resolve().parents[2]

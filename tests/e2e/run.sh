@@ -23,7 +23,7 @@ source "$here/../../scripts/virtual-display.sh"
 start_virtual_display
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
-started+=($!)
+stop_on_exit $!
 
 export FLASHDOCK_PROGRAM ESPTOOL_SIM_PROGRAM
 FLASHDOCK_PROGRAM=$(realpath "$1")

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,7 +30,9 @@ inline void PrintTo(RunMode mode, std::ostream* out) {
 // in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
 class RunFixture : public FormFixture, protected SerialCommRegistry {
 protected:
-    static constexpr int kSafetyNetMs = 30000;
+    // Only a safety net, generous for a machine whose cores are busy with other builds (a run under Wine there
+    // took longer than 30 s): every wait ends at the signal it waits for.
+    static constexpr int kSafetyNetMs = 120000;
 
     // The window shown, as a user has it; what start-up had to say is forgotten.
     TForm1& createShownForm() {
@@ -90,10 +94,28 @@ protected:
     }
 
     void TearDown() override {
+        endActiveRun();
         qunsetenv("ESPTOOL_SIM_DIR");
         qunsetenv("ESPTOOL_SIM_SPEED");
         qunsetenv("ESPTOOL_SIM_ABSENT");
         FormFixture::TearDown();
+    }
+
+    // A run that the test stopped waiting for still has a worker, which would hand its output over to the window
+    // once the window is gone: it is waited for to its end. A tool that never ends leaves no safe way on, so the
+    // program stops here, saying why, rather than crash in a later test.
+    void endActiveRun() {
+        if (form == nullptr || run().runnerThread() == nullptr)
+            return;
+        ADD_FAILURE() << "A run was still active at the end of the test; waiting for it to end";
+        if (waitForRunEnd())
+            return;
+        std::fprintf(stderr,
+                     "A run did not end within %d s of its test's end; its worker may still reach the "
+                     "window, so the test program stops here.\n",
+                     kSafetyNetMs / 1000);
+        std::fflush(stderr);
+        std::_Exit(1);
     }
 
     // Picks the item of `box` whose text is `text`, as the user would.

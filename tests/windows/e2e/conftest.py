@@ -1,8 +1,9 @@
 """Fixtures of the Windows end-to-end test: a Wine prefix whose serial-device map a test writes, a working folder
 laid out as a user's, and flashdock.exe started in it.
 
-run.sh provides the display, the Wine prefix with its server, and the folder installed from the build, and names
-them in FLASHDOCK_WINDOWS_FOLDER and ESPTOOL_SIM_PROGRAM.
+run.sh provides the display, the Wine prefix with its server, the packages made from the build and the folder
+unpacked from the zip, and names them in FLASHDOCK_WINDOWS_FOLDER, FLASHDOCK_WINDOWS_INSTALLER and
+ESPTOOL_SIM_PROGRAM.
 """
 
 import os
@@ -11,9 +12,11 @@ from pathlib import Path
 
 import pytest
 
-# The fixtures and hook shared with the Linux suite serve this one by being named here.
-from common import chips, pytest_runtest_makereport, starting, workdir  # noqa: F401
+from common import starting
 from wine import WINE, Flashdock, Screen, windows_path
+
+# The fixtures and the hook shared with the Linux suite.
+pytest_plugins = ["common"]
 
 FOLDER = Path(os.environ["FLASHDOCK_WINDOWS_FOLDER"])
 SOURCE_ROOT = Path(__file__).resolve().parents[3]
@@ -47,11 +50,12 @@ def screen():
 
 @pytest.fixture
 def start(request, screen, workdir, chips, tmp_path):
-    """Starts flashdock.exe from the installed folder in the working folder; closed after the test."""
+    """Starts flashdock.exe, from the folder unpacked from the zip unless another program is named, in the working
+    folder unless another folder is named; closed after the test."""
 
-    def start_flashdock(log_file):
+    def start_flashdock(log_file, program=FOLDER / "flashdock.exe", folder=workdir):
         environment = dict(os.environ, ESPTOOL_SIM_DIR=windows_path(chips), ESPTOOL_SIM_SPEED="instant")
-        return Flashdock(screen, FOLDER / "flashdock.exe", workdir, environment, log_file)
+        return Flashdock(screen, program, folder, environment, log_file)
 
     yield from starting(request, tmp_path, start_flashdock)
 

@@ -16,10 +16,17 @@ def flash_contents(chips):
     return flash_file.read_bytes()
 
 
-def choose_first_port(window):
-    """Opens the port box's list with a click and picks its first entry with the keyboard."""
+def choose_port(window, name):
+    """Opens the port box's list with a click and picks the entry of that name by typing it, as a user may: Wine
+    lists ports of its own (a COM1 for the host's first serial port), so the entries' order says nothing. With no
+    such entry, nothing is picked."""
     window.click("port")
-    press_keys("Down", "Return")
+    press_keys(*name, "Return")
+
+
+def ports_the_tool_was_given(chips):
+    """The simulated tool keeps a folder for each port it was given, named after the port."""
+    return sorted(folder.name.removeprefix("port-") for folder in chips.iterdir() if folder.is_dir())
 
 
 def test_title_comes_from_the_programs_own_version_resource(serial_map, start):
@@ -45,7 +52,7 @@ def test_without_a_probed_device_name_the_port_box_stays_empty(serial_map, start
     serial_map({r"\Device\Serial21": PORT, r"\Device\VCP0": PORT})
     app = start()
 
-    choose_first_port(app.main)
+    choose_port(app.main, PORT)
     app.main.click("Detect")
 
     message = app.dialog("Flashdock")
@@ -56,13 +63,15 @@ def test_without_a_probed_device_name_the_port_box_stays_empty(serial_map, start
 
 
 def test_detect_flash_backup_and_erase_on_the_simulated_chip(serial_map, start, chips, workdir, screenshot):
-    serial_map({r"\Device\Serial0": PORT})
+    # Another port listed before the chip's, as Wine's own COM1 may be.
+    serial_map({r"\Device\Serial0": "COM3", r"\Device\Serial1": PORT})
     app = start()
     window = app.main
-    choose_first_port(window)
+    choose_port(window, PORT)
 
     window.click("Detect")
     app.wait_for_run("the detection chain")
+    assert ports_the_tool_was_given(chips) == [PORT]
     screenshot(app, "windows")
     chip = simulated_chip(chips)
     for label, value in (("mac", chip["mac"]), ("flash size", chip["size"] + "MB"), ("chip id", chip["chip id"])):

@@ -14,6 +14,7 @@ import re
 import subprocess
 import time
 from dataclasses import dataclass
+from pathlib import Path
 
 from Xlib import X, display
 
@@ -67,13 +68,35 @@ def press_keys(*keys):
 
 
 def clipboard_text():
-    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], check=True, capture_output=True,
-                          text=True).stdout
+    """The clipboard's text; empty while nobody holds it yet, as when a copy is still on its way on a busy machine
+    (xclip then fails)."""
+    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
+    return copied.stdout if copied.returncode == 0 else ""
 
 
 def windows_path(path):
     """A host path as Windows programs under Wine see it: on drive Z:, the root of the host's file system."""
     return "Z:" + str(path).replace("/", "\\")
+
+
+def host_path(path):
+    """The host's path of a Windows path under Wine."""
+    return Path(subprocess.run([WINE, "winepath", "-u", path], check=True, capture_output=True,
+                               text=True).stdout.strip())
+
+
+def environment_variable(name):
+    """A variable of the environment Windows programs get under Wine, such as APPDATA."""
+    return subprocess.run([WINE, "cmd", "/c", "echo", f"%{name}%"], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def registry_values(key):
+    """The values of a registry key under Wine, by name, as `reg query` writes them; None when there is no key."""
+    listing = subprocess.run([WINE, "reg", "query", key], capture_output=True, text=True)
+    if listing.returncode != 0:
+        return None
+    return {m[1]: m[3] for m in re.finditer(r"^    (.+?)    (REG_\w+)    (.*?)\r?$", listing.stdout, flags=re.M)}
 
 
 @dataclass(frozen=True)
@@ -215,12 +238,17 @@ class Flashdock:
         with open(log_file, "ab") as log:
             self.process = subprocess.Popen([WINE, str(program)], cwd=folder, env=environment, stdout=log,
                                             stderr=subprocess.STDOUT)
-        frame = wait_for("the main window", lambda: next(
-            (w for w in screen.top_levels() if w.id not in before and w.width >= CLIENT_WIDTH), None))
-        self.main = MainWindow(screen, frame)
+        try:
+            frame = wait_for("the main window", lambda: next(
+                (w for w in screen.top_levels() if w.id not in before and w.width >= CLIENT_WIDTH), None))
+            self.main = MainWindow(screen, frame)
+            wait_for("the main window drawn, idle", self.main.idle)
+        except AssertionError:
+            # A program that never got ready would otherwise stay, with its windows, into the next test.
+            self.close()
+            raise
         self.seen = {}  # every other window seen so far, by id: dialogs, lists, tool tips
         self.seen_during_runs = {}  # every other window seen while the tool ran, such as a console of its own
-        wait_for("the main window drawn, idle", self.main.idle)
 
     def look(self):
         """Notes the windows on screen now; returns those besides the main window."""

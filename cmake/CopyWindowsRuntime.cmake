@@ -1,11 +1,11 @@
-# Lays out a Windows program's folder (cmake/WindowsFolder.cmake): copies into FLASHDOCK_FOLDER the Qt plug-ins,
-# each into the folder named as the one it comes from (platforms, styles), and every library that
+# Copies a Windows program's runtime beside it (cmake/WindowsRuntime.cmake): into FLASHDOCK_FOLDER the Qt
+# plug-ins, each into the folder named as the one it comes from (platforms, styles), and every library that
 # FLASHDOCK_PROGRAM and the plug-ins import, directly or through each other, found in FLASHDOCK_LIBRARY_DIRS.
-# The settings come from FLASHDOCK_FOLDER_SETTINGS. The import tables are read with the cross toolchain's objdump.
-# Windows matches library names without regard to case (Qt6Core.dll may be imported as QT6CORE.dll), which
-# CMake's own file(GET_RUNTIME_DEPENDENCIES) does not do on a Linux host. A library found nowhere there is the
-# system's own.
-include(${FLASHDOCK_FOLDER_SETTINGS})
+# The settings come from FLASHDOCK_RUNTIME_SETTINGS. The import tables are read with the cross toolchain's
+# objdump. Windows matches library names without regard to case (Qt6Core.dll may be imported as QT6CORE.dll),
+# which CMake's own file(GET_RUNTIME_DEPENDENCIES) does not do on a Linux host. A library found nowhere there is
+# the system's own.
+include(${FLASHDOCK_RUNTIME_SETTINGS})
 
 set(copies) # every file copied, where it now is
 foreach(plugin IN LISTS FLASHDOCK_PLUGINS)
