@@ -102,12 +102,13 @@ protected:
     }
 
     // A run that the test stopped waiting for still has a worker, which would hand its output over to the window
-    // once the window is gone: it is waited for to its end. A tool that never ends leaves no safe way on, so the
-    // program stops here, saying why, rather than crash in a later test.
+    // once the window is gone: it is stopped, and waited for to its end. A run that does not end even then leaves
+    // no safe way on, so the program stops here, saying why, rather than crash in a later test.
     void endActiveRun() {
         if (form == nullptr || run().runnerThread() == nullptr)
             return;
-        ADD_FAILURE() << "A run was still active at the end of the test; waiting for it to end";
+        ADD_FAILURE() << "A run was still active at the end of the test; stopping it";
+        run().runnerThread()->RequestStop();
         if (waitForRunEnd())
             return;
         std::fprintf(stderr,
