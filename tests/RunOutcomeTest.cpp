@@ -1,5 +1,6 @@
 #include "console/RunOutcome.h"
 #include "console/ToolOutput.h"
+#include "platform/Process.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/InLanguage.h"
 
@@ -87,7 +88,7 @@ TEST(RunOutcomeTest, DecidesHowARunEndedFromTheToolsEndItsOutputAndTheStep) {
          kInstalledTool,
          false,
          "",
-         {"esptool was stopped by signal 9 (Killed)."}},
+         {"esptool was stopped by signal 9 (" + QString::fromStdString(signalDescription(9)) + ")."}},
         {"a tool that ended with a killed tool's status",
          exited(137),
          "",

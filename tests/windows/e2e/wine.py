@@ -220,7 +220,9 @@ class MainWindow:
         return len(set(self.screen.pixels(*self.at(left, top), width, height))) > 1
 
     def running(self):
-        return self.status_colour() == RUNNING_GREEN and not any(self.shows(b) for b in ACTION_BUTTONS)
+        # During a run the Stop button stands where Flash stands otherwise.
+        hidden = (button for button in ACTION_BUTTONS if button != "Flash")
+        return self.status_colour() == RUNNING_GREEN and not any(self.shows(b) for b in hidden)
 
     def idle(self):
         return self.status_colour() == STOPPED_RED and all(self.shows(b) for b in ACTION_BUTTONS)
