@@ -36,9 +36,6 @@ QByteArray portOf(const QByteArrayList& arguments) {
     return option >= 0 ? arguments.value(option + 1) : QByteArray();
 }
 
-size_t indexOf(const DetectionStep& step) {
-    return static_cast<size_t>(&step - kDetectionSteps.data());
-}
 } // namespace
 
 FlashingConsole::FlashingConsole(const ChoiceSource& choices, QObject* parent)

@@ -30,6 +30,10 @@ QByteArray subcommandOf(RunMode mode) {
     return QByteArray(subcommand.data(), subcommand.size());
 }
 
+size_t indexOf(const DetectionStep& step) {
+    return static_cast<size_t>(&step - kDetectionSteps.data());
+}
+
 const DetectionStep* detectionStepOf(RunMode mode) {
     return rowOf(kDetectionSteps, mode);
 }

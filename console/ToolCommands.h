@@ -47,6 +47,9 @@ struct DetectionStep {
 
 extern const std::array<DetectionStep, 3> kDetectionSteps;
 
+// The step's place in the chain, from 0.
+size_t indexOf(const DetectionStep& step);
+
 // The step whose run `mode` tags; nothing for the modes of Flash, Erase and Backup.
 const DetectionStep* detectionStepOf(RunMode mode);
 

@@ -66,9 +66,6 @@ std::string_view asView(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-size_t indexOf(const DetectionStep& step) {
-    return static_cast<size_t>(&step - kDetectionSteps.data());
-}
 } // namespace
 
 std::optional<int> progressOfChunk(const QByteArray& text) {

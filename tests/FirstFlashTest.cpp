@@ -46,8 +46,8 @@ class ImageCheckInWindowTest : public FirstFlashTest, public testing::WithParamI
 // A good image asks nothing and flashes; any other asks, No (the default) starts nothing, Yes flashes as before.
 TEST_P(ImageCheckInWindowTest, AsksBeforeWritingAnImageThatMayNotBoot) {
     const ImageCase& c = GetParam();
-    for (const int answer : {ScriptedPlatform::kNo, ScriptedPlatform::kYes}) {
-        SCOPED_TRACE(answer == ScriptedPlatform::kYes ? "Yes" : "No");
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer == kAnswerYes ? "Yes" : "No");
         TForm1& form = formWithImage(c.image, c.flashSize);
         scripted.questionAnswers = {answer};
 
@@ -62,9 +62,9 @@ TEST_P(ImageCheckInWindowTest, AsksBeforeWritingAnImageThatMayNotBoot) {
             QStringList lines(c.problems.begin(), c.problems.end());
             lines << "Flash it anyway?";
             EXPECT_EQ(question.message, lines.join('\n'));
-            EXPECT_EQ(question.defaultResult, ScriptedPlatform::kNo);
+            EXPECT_EQ(question.defaultResult, kAnswerNo);
         }
-        const bool flashes = c.problems.empty() || answer == ScriptedPlatform::kYes;
+        const bool flashes = c.problems.empty() || answer == kAnswerYes;
         if (flashes) {
             ASSERT_TRUE(waitForRunEnd());
             EXPECT_THAT(run().outputLines(), testing::Contains("write_flash"));

@@ -72,7 +72,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
         const long toolId = startTool(form, way.behaviour);
         ASSERT_GT(toolId, 0);
         EXPECT_TRUE(form.btnStop->isVisible());
-        scripted.questionAnswers = {ScriptedPlatform::kNo, ScriptedPlatform::kYes};
+        scripted.questionAnswers = {kAnswerNo, kAnswerYes};
 
         way.stop(form); // No: the run goes on
         EXPECT_TRUE(run().running());
@@ -82,7 +82,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
 
         ASSERT_EQ(scripted.questions.size(), 2u);
         EXPECT_EQ(scripted.questions[0].caption, "Stop the run");
-        EXPECT_EQ(scripted.questions[0].defaultResult, ScriptedPlatform::kNo);
+        EXPECT_EQ(scripted.questions[0].defaultResult, kAnswerNo);
         expectStoppedRun(form, toolId);
     }
 }
@@ -102,13 +102,13 @@ TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) 
     TForm1& form = createShownForm();
     const long toolId = startTool(form, "writes");
     ASSERT_GT(toolId, 0);
-    scripted.questionAnswers = {ScriptedPlatform::kNo};
+    scripted.questionAnswers = {kAnswerNo};
 
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(run().running());
 
-    scripted.questionAnswers = {ScriptedPlatform::kYes};
+    scripted.questionAnswers = {kAnswerYes};
     form.close();
     EXPECT_TRUE(form.isVisible()) << "closed before the tool had ended";
     ASSERT_TRUE(waitForRunEnd());

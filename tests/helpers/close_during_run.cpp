@@ -5,6 +5,7 @@
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
+#include "console/Questions.h"
 #include "platform/qt/Platform.h"
 
 #include <QCoreApplication>
@@ -18,8 +19,6 @@ bool closedDuringRun = false;
 bool toolStopped = false;
 bool askedToStop = false;
 
-constexpr int kYes = 6;
-
 // The system's own desktop, but for the user's answer to a question.
 class UserWhoAnswersYes : public Platform {
 public:
@@ -30,7 +29,7 @@ public:
     void showError(const QString& text) override { system_.showError(text); }
     int askQuestion(const QString&, const QString&, const std::vector<QuestionButton>&, int) override {
         askedToStop = true;
-        return kYes;
+        return kAnswerYes;
     }
     std::optional<QString> selectDirectory(const QString& initialDir, const QString& title) override {
         return system_.selectDirectory(initialDir, title);

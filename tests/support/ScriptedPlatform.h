@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/Questions.h"
 #include "platform/Paths.h"
 #include "platform/qt/Platform.h"
 
@@ -14,10 +15,6 @@
 // drive the windows without anything modal on screen.
 class ScriptedPlatform : public Platform {
 public:
-    // The answers of our Yes/No questions, as Windows numbers a message box's buttons (IDYES, IDNO).
-    static constexpr int kYes = 6;
-    static constexpr int kNo = 7;
-
     struct Question {
         QString caption;
         QString message;
