@@ -238,10 +238,8 @@ void TForm1::setChipCaption(QLabel* label, const QString& caption) {
 }
 
 void TForm1::showChipCaption(RunMode step, const QString& caption) {
-    QLabel* const labels[] = {lblMacAddress, lblFlashSize, lblChipid};
-    for (size_t index = 0; index < kDetectionSteps.size(); ++index)
-        if (kDetectionSteps[index].mode == step)
-            setChipCaption(labels[index], caption);
+    QLabel* const labels[] = {lblMacAddress, lblFlashSize, lblChipid}; // in the chain's order
+    setChipCaption(labels[indexOf(*detectionStepOf(step))], caption);
 }
 
 void TForm1::showDetectedFlashSize(const QString& size) {

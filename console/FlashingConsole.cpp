@@ -144,7 +144,7 @@ void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
 void FlashingConsole::endRun() {
     run_.output().finish();
     const RunOutcome outcome =
-        runOutcome(run_.end(), run_.output(), run_.currentMode(), runTool_, [this] { return busyPortHolder(); });
+        runOutcome(run_.end(), run_.output(), run_.currentMode(), runTool_, [this] { return busyPortAdvice(); });
     if (const DetectionStep* step = detectionStepOf(run_.currentMode()); step != nullptr && outcome.succeeded)
         showDetectedValue(*step, outcome.value);
     emit statusChanged(false);
@@ -161,7 +161,7 @@ void FlashingConsole::endRun() {
 }
 
 // Asked only when the tool found the port busy, while the other program still holds it.
-std::optional<QString> FlashingConsole::busyPortHolder() const {
+std::optional<QString> FlashingConsole::busyPortAdvice() const {
     const std::optional<PortHolder> holder = findPortHolder(runPort_.toStdString());
     if (!holder)
         return std::nullopt;

@@ -137,7 +137,7 @@ private:
     std::optional<QByteArrayList> backupArguments(const ConsoleChoices& choices);
     static bool imageAccepted(const QByteArray& image, const ConsoleChoices& choices);
     void showPorts(const std::vector<std::string>& ports, int chosenIndex);
-    std::optional<QString> busyPortHolder() const;
+    std::optional<QString> busyPortAdvice() const;
     static std::optional<QByteArrayList> singleStepArguments(const ConsoleChoices& choices,
                                                              const QByteArrayList& arguments);
     void prepareBackupDialog();
