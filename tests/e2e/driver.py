@@ -19,6 +19,10 @@ POLL_INTERVAL = 0.05
 TIMEOUT = float(os.environ.get("FLASHDOCK_E2E_TIMEOUT", "60"))
 
 
+class ProgramEnded(AssertionError):
+    """The program under test is gone: no wait for it can end well."""
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
     """Polls probe until it returns something true, and returns that."""
     deadline = time.monotonic() + timeout
@@ -26,6 +30,8 @@ def wait_for(what, probe, timeout=TIMEOUT):
     while True:
         try:
             result = probe()
+        except ProgramEnded:
+            raise
         except Exception as error:  # the tree changes under us: a dialog closes, a list is rebuilt
             result, last_error = None, error
         if result:
@@ -198,12 +204,17 @@ class Flashdock:
 
     def __init__(self, program, folder, environment, log_file, names):
         self.names = names
+        self.log_file = log_file
         with open(log_file, "ab") as log:
             self.process = subprocess.Popen([str(program)], cwd=folder, env=environment, stdout=log,
                                             stderr=subprocess.STDOUT)
         self.application = wait_for("the program in the accessibility tree", self._find_application)
 
     def _find_application(self):
+        status = self.process.poll()
+        if status is not None:
+            raise ProgramEnded(f"the program ended (status {status}) before its window showed; it printed:\n"
+                               + Path(self.log_file).read_text(errors="replace"))
         desktop = pyatspi.Registry.getDesktop(0)
         return next((app for app in desktop if app is not None and app.get_process_id() == self.process.pid), None)
 
