@@ -63,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
             "AbsentDisplayOption", {"-display", absentDisplay()}, {}, {"no display can be opened", absentDisplay()}},
         NoDisplayCase{
             "AbsentDisplayVariable", {}, {{"DISPLAY", absentDisplay()}}, {"no display can be opened", absentDisplay()}},
+        NoDisplayCase{"FrameBufferThatCannotBeOpened",
+                      {"-platform", "linuxfb:fb=/nonexistent/fb0"},
+                      {},
+                      {"no display can be opened", "\"linuxfb\" found no screen"}},
         NoDisplayCase{"UnknownPlatformOption", {"-platform", "bogus"}, {}, kUnknownPlatform},
         NoDisplayCase{"UnknownPlatformVariable", {}, {{"QT_QPA_PLATFORM", "bogus"}}, kUnknownPlatform},
         // Qt reads its options only as two words: these are rewritten for it, not passed by unread.

@@ -3,6 +3,7 @@
 #include "platform/qt/WindowSystem.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QLatin1String>
 #include <QtGlobal>
 
@@ -101,16 +102,19 @@ QString failureLine(const WatchState& watch, const QString& fatalText) {
     return QStringLiteral("%1: no display can be opened (%2).").arg(watch.program, reason);
 }
 
+[[noreturn]] void endTheStart(const QString& failure) {
+    const QByteArray line = failure.toLocal8Bit() + '\n';
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+    // Not exit: the application object, half made, must not be destroyed by the code that runs at exit.
+    std::_Exit(kStartFailedExitCode);
+}
+
 void holdOrEndTheStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     WatchState& watch = *activeWatch;
     const std::lock_guard<std::mutex> lock(watch.guard);
-    if (type == QtFatalMsg) {
-        const QByteArray line = failureLine(watch, text).toLocal8Bit() + '\n';
-        std::fputs(line.constData(), stderr);
-        std::fflush(stderr);
-        // Not exit: the application object, half made, must not be destroyed by the code that runs at exit.
-        std::_Exit(kStartFailedExitCode);
-    }
+    if (type == QtFatalMsg)
+        endTheStart(failureLine(watch, text));
     watch.held.push_back({type, QByteArray(context.file), context.line, QByteArray(context.function),
                           QByteArray(context.category), text});
 }
@@ -130,6 +134,10 @@ DisplayStartWatch::~DisplayStartWatch() {
 void DisplayStartWatch::End() {
     if (activeWatch == nullptr)
         return;
+    // A platform that started without a screen (a frame buffer that cannot be opened) aborts at the first window.
+    if (QGuiApplication::primaryScreen() == nullptr)
+        endTheStart(QStringLiteral("%1: no display can be opened (the platform \"%2\" found no screen).")
+                        .arg(activeWatch->program, QGuiApplication::platformName()));
     qInstallMessageHandler(activeWatch->previous);
     const std::unique_ptr<WatchState> watch = std::move(activeWatch);
     for (const HeldMessage& message : watch->held) {
