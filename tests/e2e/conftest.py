@@ -9,6 +9,8 @@ from pathlib import Path
 
 import pytest
 
+# common is also a plug-in of this suite (below): rewritten as one, although imported first.
+pytest.register_assert_rewrite("common")
 from common import PORT, starting
 from driver import ENGLISH, Flashdock
 

@@ -12,6 +12,8 @@ from pathlib import Path
 
 import pytest
 
+# common is also a plug-in of this suite (below): rewritten as one, although imported first.
+pytest.register_assert_rewrite("common")
 from common import starting
 from wine import WINE, Flashdock, Screen, windows_path
 
