@@ -1,7 +1,8 @@
 #include "platform/SerialDeviceMap.h"
 
+#include "platform/Environment.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -29,10 +30,10 @@ std::vector<RegistryValue> serialCommValues(const std::vector<std::string>& port
 }
 
 std::optional<std::string> portFolder() {
-    const char* folder = std::getenv("FLASHDOCK_PORT_FOLDER");
-    if (folder == nullptr || *folder == '\0')
+    std::optional<std::string> folder = environmentVariable("FLASHDOCK_PORT_FOLDER");
+    if (folder && folder->empty())
         return std::nullopt;
-    return std::string(folder);
+    return folder;
 }
 
 std::vector<std::string> portsInFolder(const std::string& folder) {

@@ -32,7 +32,6 @@ public:
     // starts the timer again.
     void pause();
     void resume();
-    bool isPaused() const { return paused_; }
 
     // Whether the timer re-reads the ports, instead of or beside the system's notifications.
     bool rereadsOnTimer() const { return rereads_ != nullptr; }

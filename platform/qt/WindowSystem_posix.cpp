@@ -15,7 +15,6 @@ void chooseDensityScaling() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-// Qt places a top-level window by its frame, which the window manager draws around it.
 namespace {
 // Written by the signal handler, read by the event loop: only a write is safe in a handler.
 int terminationPipe[2] = {-1, -1};
@@ -51,6 +50,7 @@ void quitOnTerminationRequests() {
     }
 }
 
+// Qt places a top-level window by its frame, which the window manager draws around it.
 void moveOuterFrame(QWidget& window, QPoint position) {
     window.move(position);
 }
