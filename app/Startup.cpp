@@ -43,12 +43,6 @@ public:
 
     int& count() { return count_; }
     char** words() { return pointers_.data(); }
-    QStringList arguments() const {
-        QStringList arguments;
-        for (const std::string& word : words_)
-            arguments.append(QString::fromLocal8Bit(word));
-        return arguments;
-    }
 
 private:
     std::vector<std::string> words_;
@@ -66,7 +60,7 @@ int runApplication(int argc, char** argv) {
     chooseDensityScaling();
     ToolkitCommandLine toolkitCommandLine(argc, argv);
     DisplayStartWatch displayStart(QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName(),
-                                   toolkitCommandLine.arguments());
+                                   argumentsOf(toolkitCommandLine.count(), toolkitCommandLine.words()));
     QApplication application(toolkitCommandLine.count(), toolkitCommandLine.words());
     displayStart.End();
     quitOnTerminationRequests();

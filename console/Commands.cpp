@@ -27,8 +27,6 @@ QString problemText(ImageProblem problem, const QString& name, std::uint64_t siz
         return unit1::imagenotapplication().arg(name);
     case ImageProblem::LargerThanFlash:
         return unit1::imagetoolarge().arg(name, QString::number(size), QString::fromLocal8Bit(flashSize));
-    case ImageProblem::Unreadable:
-        break;
     }
     return QString();
 }

@@ -30,12 +30,6 @@ std::vector<std::string> toStdStrings(const QByteArrayList& list) {
     return strings;
 }
 
-// The argument after "--port", which every command gives.
-QByteArray portOf(const QByteArrayList& arguments) {
-    const qsizetype option = arguments.indexOf("--port");
-    return option >= 0 ? arguments.value(option + 1) : QByteArray();
-}
-
 } // namespace
 
 FlashingConsole::FlashingConsole(const ChoiceSource& choices, QObject* parent)
@@ -135,7 +129,7 @@ void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
     }
     const std::optional<int> progress = run_.output().add(chunkText);
     emit logOutput(chunkText);
-    if (progress && factsOf(run_.currentMode()).readsProgress)
+    if (progress)
         emit progressChanged(*progress);
 }
 

@@ -1,9 +1,9 @@
 #include "console/ImageCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-
-#include <sys/stat.h>
+#include <system_error>
 
 namespace {
 // Enough for the magic byte; the rest of the header is left to the tool.
@@ -23,8 +23,8 @@ std::vector<ImageProblem> imageProblems(const ImageStart& image, std::optional<s
 
 std::optional<ImageStart> readImageStart(const std::string& path) {
     // Only a plain file is read: a folder has no bytes, and opening a named pipe would wait for a writer.
-    struct stat status{};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return std::nullopt;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
@@ -38,11 +38,4 @@ std::optional<ImageStart> readImageStart(const std::string& path) {
     if (!file.read(image.firstBytes.data(), static_cast<std::streamsize>(image.firstBytes.size())))
         return std::nullopt;
     return image;
-}
-
-std::vector<ImageProblem> checkImageFile(const std::string& path, std::optional<std::uint64_t> flashBytes) {
-    const std::optional<ImageStart> image = readImageStart(path);
-    if (!image)
-        return {ImageProblem::Unreadable};
-    return imageProblems(*image, flashBytes);
 }

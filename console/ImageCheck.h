@@ -12,7 +12,6 @@
 constexpr unsigned char kApplicationImageMagic = 0xE9;
 
 enum class ImageProblem {
-    Unreadable,          // the file cannot be opened or read
     Empty,               // no byte at all
     NotApplicationImage, // its first byte is not kApplicationImageMagic
     LargerThanFlash,     // more bytes than the chosen flash size holds
@@ -31,6 +30,3 @@ std::vector<ImageProblem> imageProblems(const ImageStart& image, std::optional<s
 // The first bytes and the size of the file at `path` (bytes in the system's code page); nothing when it cannot
 // be opened or read, a folder included.
 std::optional<ImageStart> readImageStart(const std::string& path);
-
-// The problems of the file at `path`: Unreadable alone when it cannot be read.
-std::vector<ImageProblem> checkImageFile(const std::string& path, std::optional<std::uint64_t> flashBytes);

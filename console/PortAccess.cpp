@@ -3,12 +3,12 @@
 #include "console/ResourceStrings.h"
 #include "platform/qt/Platform.h"
 
-namespace {
 QByteArray portOf(const QByteArrayList& arguments) {
     const qsizetype option = arguments.indexOf("--port");
-    return option >= 0 && option + 1 < arguments.size() ? arguments.at(option + 1) : QByteArray();
+    return option >= 0 ? arguments.value(option + 1) : QByteArray();
 }
 
+namespace {
 bool isDevicePath(const QByteArray& port) {
     return port.startsWith('/');
 }

@@ -25,6 +25,19 @@ QString adviceFor(FailureCause cause) {
     return QString();
 }
 
+// The line that closes the log of a run whose tool failed: stopped by a signal, ended with a status other than
+// 0, or ended with a status that could not be read.
+std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end) {
+    if (end.Succeeded() || !end.Started())
+        return std::nullopt;
+    if (end.StatusUnreadable)
+        return unit1::toolstatusunreadable().arg(toolName);
+    if (end.TermSignal != 0)
+        return unit1::toolsignalled().arg(toolName, QString::number(end.TermSignal),
+                                          QString::fromStdString(signalDescription(end.TermSignal)));
+    return unit1::toolfailed().arg(toolName, QString::number(end.ExitStatus));
+}
+
 // The line that says how the run went wrong, when it did.
 std::optional<QString> endLine(const TRunEnd& end, const QString& toolPath, bool valueMissing) {
     // The tool's file as it ran, whether from the working folder or the search path.
@@ -62,15 +75,4 @@ RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode,
         }
     }
     return outcome;
-}
-
-std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end) {
-    if (end.Succeeded() || !end.Started())
-        return std::nullopt;
-    if (end.StatusUnreadable)
-        return unit1::toolstatusunreadable().arg(toolName);
-    if (end.TermSignal != 0)
-        return unit1::toolsignalled().arg(toolName, QString::number(end.TermSignal),
-                                          QString::fromStdString(signalDescription(end.TermSignal)));
-    return unit1::toolfailed().arg(toolName, QString::number(end.ExitStatus));
 }

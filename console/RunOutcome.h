@@ -28,7 +28,3 @@ using BusyPortAdvice = std::function<std::optional<QString>()>;
 // `busyPortAdvice` is asked only when the output shows a busy port.
 RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode, const QByteArray& toolPath,
                       const BusyPortAdvice& busyPortAdvice = {});
-
-// The line that closes the log of a run whose tool failed: stopped by a signal, ended with a status other than
-// 0, or ended with a status that could not be read. Nothing when the tool succeeded, or was never started.
-std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& end);

@@ -15,7 +15,7 @@ void RunState::runStarted(TShellCommandRunnerThread* worker, RunMode mode) {
     currentMode_ = mode;
     if (phase_ == Phase::Idle)
         phase_ = Phase::Running;
-    output_ = RunOutput();
+    output_ = RunOutput(factsOf(mode).readsProgress);
     end_ = TRunEnd();
 }
 

@@ -10,12 +10,8 @@
 // one another. At most one tool of ours runs at a time; a run's mode, output and end belong to it alone.
 class RunState {
 public:
-    enum class Phase { Idle, Running, ChainStep };
-
     // No run and no chain: a command may start.
     bool idle() const { return phase_ == Phase::Idle; }
-    // Whether the end of the current run goes on with the detection chain.
-    bool detectActive() const { return phase_ == Phase::ChainStep; }
     // The worker of the run now active; none between runs, so no stale pointer outlives its run.
     TShellCommandRunnerThread* runnerThread() const { return runnerThread_; }
     RunMode currentMode() const { return currentMode_; }
@@ -36,6 +32,8 @@ public:
     bool runFinished(bool stepSucceeded);
 
 private:
+    enum class Phase { Idle, Running, ChainStep };
+
     Phase phase_ = Phase::Idle;
     TShellCommandRunnerThread* runnerThread_ = nullptr;
     RunMode currentMode_ = RunMode::None; // the operation of the active run

@@ -118,29 +118,23 @@ std::optional<int> RunOutput::add(const QByteArray& chunk) {
     keepStart(chunk);
     keyed_.add(chunk);
     keepEnd(chunk);
-    return progress_.add(chunk);
+    return readsProgress_ ? progress_.add(chunk) : std::nullopt;
 }
 
 void RunOutput::finish() {
-    startLines_.finish([this](std::string_view line) { addLine(line); });
+    lines_ = cutIntoLines(start_);
     keyed_.finish();
 }
 
 // Beyond its start the output is not kept, so a tool that floods its output costs no memory here.
 void RunOutput::keepStart(const QByteArray& chunk) {
-    const QByteArray kept = chunk.left(std::max<qsizetype>(0, kKeptStartBytes - start_.size()));
-    start_ += kept;
-    startLines_.feed(asView(kept), [this](std::string_view line) { addLine(line); });
+    start_ += chunk.left(std::max<qsizetype>(0, kKeptStartBytes - start_.size()));
 }
 
 void RunOutput::keepEnd(const QByteArray& chunk) {
     end_ += chunk.right(kKeptEndBytes);
     if (end_.size() > kKeptEndBytes)
         end_.remove(0, end_.size() - kKeptEndBytes);
-}
-
-void RunOutput::addLine(std::string_view line) {
-    lines_.append(QByteArray(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 QByteArray detectedValue(const DetectionStep& step, const QByteArrayList& lines, const KeyedLines& keyed) {

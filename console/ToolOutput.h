@@ -56,7 +56,10 @@ public:
     static constexpr qsizetype kKeptStartBytes = 1 << 20; // far more than the lines values are read at by position
     static constexpr qsizetype kKeptEndBytes = 8 * 1024;  // a Python traceback with its message fits several times
 
-    // The last percentage this chunk completes; nothing when it completes none.
+    // `readsProgress`: the run reports a percentage, which each chunk is then read for.
+    explicit RunOutput(bool readsProgress = false) : readsProgress_(readsProgress) {}
+
+    // The last percentage this chunk completes; nothing when it completes none or the run reports none.
     std::optional<int> add(const QByteArray& chunk);
     // The output has ended: its last line, if still open, counts.
     void finish();
@@ -70,10 +73,9 @@ public:
 private:
     void keepStart(const QByteArray& chunk);
     void keepEnd(const QByteArray& chunk);
-    void addLine(std::string_view line);
 
+    bool readsProgress_;
     QByteArray start_;
-    LineScanner startLines_;
     QByteArrayList lines_;
     KeyedLines keyed_;
     ProgressReader progress_;

@@ -73,22 +73,25 @@ TEST_F(ImageFileTest, ReadsTheFirstBytesAndTheWholeSize) {
     EXPECT_EQ(start->firstBytes, image.substr(0, start->firstBytes.size()));
 }
 
+// The problems of the file at `path`, as Flash finds them; it throws when the file cannot be read.
+Problems problemsOfFile(const std::string& path, std::optional<std::uint64_t> flashBytes) {
+    return imageProblems(readImageStart(path).value(), flashBytes);
+}
+
 TEST_F(ImageFileTest, ChecksWhatTheFileHolds) {
-    EXPECT_EQ(checkImageFile(write("good.bin", "\xE9\x01"), kFourMegabytes), Problems{});
-    EXPECT_EQ(checkImageFile(write("x.bin", "just some text\n"), kFourMegabytes),
+    EXPECT_EQ(problemsOfFile(write("good.bin", "\xE9\x01"), kFourMegabytes), Problems{});
+    EXPECT_EQ(problemsOfFile(write("x.bin", "just some text\n"), kFourMegabytes),
               Problems{ImageProblem::NotApplicationImage});
-    EXPECT_EQ(checkImageFile(write("empty.bin", ""), kFourMegabytes), Problems{ImageProblem::Empty});
-    EXPECT_EQ(checkImageFile(write("big.bin", "\xE9" + std::string(2048, '\0')), 1024),
+    EXPECT_EQ(problemsOfFile(write("empty.bin", ""), kFourMegabytes), Problems{ImageProblem::Empty});
+    EXPECT_EQ(problemsOfFile(write("big.bin", "\xE9" + std::string(2048, '\0')), 1024),
               Problems{ImageProblem::LargerThanFlash});
 }
 
 TEST_F(ImageFileTest, FileThatCannotBeReadIsItsOwnCase) {
     std::filesystem::create_directory(folder.path() / "folder.bin");
 
-    EXPECT_EQ(checkImageFile((folder.path() / "missing.bin").string(), kFourMegabytes),
-              Problems{ImageProblem::Unreadable});
-    EXPECT_EQ(checkImageFile((folder.path() / "folder.bin").string(), kFourMegabytes),
-              Problems{ImageProblem::Unreadable});
+    EXPECT_FALSE(readImageStart((folder.path() / "missing.bin").string()));
+    EXPECT_FALSE(readImageStart((folder.path() / "folder.bin").string()));
 }
 
 } // namespace
