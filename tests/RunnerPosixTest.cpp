@@ -171,7 +171,8 @@ TEST(StoppedRunTest, EndsOnceTheToolsWholeGroupHasEndedAskingHarderAfterEachGrac
         if (c.endingSignal == SIGINT) {
             EXPECT_THAT(run.recorder.text, testing::EndsWith("interrupted\n")) << "the tool's last words lost";
         }
-        for (const long id : {tool, grandchild})
+        // Only what is left running: an id that has ended may already name another process.
+        for (const long id : runningAtTheEnd)
             killProcess(id);
     }
 }

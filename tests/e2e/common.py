@@ -15,6 +15,9 @@ from pathlib import Path
 import pytest
 
 SIMULATOR = Path(os.environ["ESPTOOL_SIM_PROGRAM"])
+# Seconds; only a safety net: every wait ends as soon as the state it waits for shows, and every program the
+# suites start is given this long.
+TIMEOUT = float(os.environ.get("FLASHDOCK_E2E_TIMEOUT", "60"))
 # Where a failed test leaves a picture of the screen and the program's output.
 ARTIFACTS = os.environ.get("FLASHDOCK_E2E_ARTIFACTS")
 
@@ -92,6 +95,7 @@ def keep_evidence_of_failure(request, log_file):
         return
     folder = Path(ARTIFACTS)
     folder.mkdir(parents=True, exist_ok=True)
-    subprocess.run(["/usr/bin/import", "-window", "root", str(folder / f"{request.node.name}.png")], check=False)
+    subprocess.run(["/usr/bin/import", "-window", "root", str(folder / f"{request.node.name}.png")], check=False,
+                   timeout=TIMEOUT)
     if log_file.exists():
         shutil.copy(log_file, folder / f"{request.node.name}-output.txt")

@@ -14,9 +14,9 @@ from pathlib import Path
 import pyatspi
 from gi.repository import GLib
 
+from common import TIMEOUT
+
 POLL_INTERVAL = 0.05
-# Only a safety net: every wait ends as soon as the state it waits for shows.
-TIMEOUT = float(os.environ.get("FLASHDOCK_E2E_TIMEOUT", "60"))
 
 
 class ProgramEnded(AssertionError):
@@ -75,7 +75,7 @@ def extents(accessible):
 
 
 def xdotool(*arguments):
-    subprocess.run(["xdotool", *arguments], check=True)
+    subprocess.run(["xdotool", *arguments], check=True, timeout=TIMEOUT)
 
 
 def click(accessible, left_inset=None, right_inset=None):
@@ -89,7 +89,8 @@ def click(accessible, left_inset=None, right_inset=None):
 
 def pointer_position():
     fields = dict(line.split("=", 1) for line in subprocess.run(
-        ["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True, text=True).stdout.split())
+        ["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True, text=True,
+        timeout=TIMEOUT).stdout.split())
     return int(fields["X"]), int(fields["Y"])
 
 
@@ -107,7 +108,7 @@ def press_keys(*keys):
 
 def clipboard_text():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, timeout=TIMEOUT).stdout
 
 
 class Window:
@@ -193,9 +194,9 @@ def save_screen_area(path, box, environment=None):
     """The area (left, top, width, height) of the screen of the display (DISPLAY in environment), as a PNG."""
     left, top, width, height = box
     screen = Path(path).with_suffix(".screen.png")
-    subprocess.run(["/usr/bin/import", "-window", "root", str(screen)], check=True, env=environment)
+    subprocess.run(["/usr/bin/import", "-window", "root", str(screen)], check=True, env=environment, timeout=TIMEOUT)
     subprocess.run(["/usr/bin/convert", str(screen), "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-strip",
-                    str(path)], check=True)
+                    str(path)], check=True, timeout=TIMEOUT)
     screen.unlink()
 
 

@@ -5,12 +5,13 @@ import subprocess
 
 import pytest
 
-from common import PORT, SAMPLE_IMAGE, SIMULATOR
+from common import PORT, SAMPLE_IMAGE, SIMULATOR, TIMEOUT
 from driver import items_of, press_keys, wait_for
 
 
 def simulator(chips, *arguments):
-    subprocess.run([str(SIMULATOR), *arguments], env=dict(os.environ, ESPTOOL_SIM_DIR=str(chips)), check=True)
+    subprocess.run([str(SIMULATOR), *arguments], env=dict(os.environ, ESPTOOL_SIM_DIR=str(chips)), check=True,
+                   timeout=TIMEOUT)
 
 
 def test_port_box_follows_a_chip_plugged_in_and_out(start, chips):

@@ -42,7 +42,7 @@ def uhd_display(tmp_path):
 
 def on_display(display, *command, **options):
     return subprocess.run(command, env={**os.environ, "DISPLAY": display}, check=True, capture_output=True,
-                          text=True, **options).stdout
+                          text=True, **options, timeout=TIMEOUT).stdout
 
 
 def window_geometry(display, pid):
@@ -50,7 +50,8 @@ def window_geometry(display, pid):
 
     def shown_window():
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                               env={**os.environ, "DISPLAY": display}, capture_output=True, text=True).stdout.split()
+                               env={**os.environ, "DISPLAY": display}, capture_output=True, text=True,
+                               timeout=TIMEOUT).stdout.split()
         return found[0] if len(found) == 1 else None
 
     window = wait_for("the window on the 4K display", shown_window)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 inline std::string fileContents(const std::filesystem::path& file) {
@@ -13,8 +14,13 @@ inline std::string fileContents(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Throws when the file cannot be written: a test must not go on with a set-up it does not have.
 inline void writeFileContents(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 inline std::set<std::filesystem::path> everythingUnder(const std::filesystem::path& folder) {

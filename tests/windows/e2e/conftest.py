@@ -14,7 +14,7 @@ import pytest
 
 # common is also a plug-in of this suite (below): rewritten as one, although imported first.
 pytest.register_assert_rewrite("common")
-from common import starting
+from common import TIMEOUT, starting
 from wine import WINE, Flashdock, Screen, windows_path
 
 # The fixtures and the hook shared with the Linux suite.
@@ -29,7 +29,7 @@ SERIAL_MAP = r"HKLM\HARDWARE\DEVICEMAP\SERIALCOMM"
 
 
 def registry(*arguments):
-    subprocess.run([WINE, "reg", *arguments], check=True, capture_output=True)
+    subprocess.run([WINE, "reg", *arguments], check=True, capture_output=True, timeout=TIMEOUT)
 
 
 @pytest.fixture

@@ -18,10 +18,10 @@ from pathlib import Path
 
 from Xlib import X, display
 
+from common import TIMEOUT
+
 WINE = "/usr/lib/wine/wine64"
 POLL_INTERVAL = 0.01
-# Only a safety net: every wait ends as soon as the state it waits for shows.
-TIMEOUT = float(os.environ.get("FLASHDOCK_E2E_TIMEOUT", "60"))
 
 # The main window's client area, as laid out (the window is not rescaled).
 CLIENT_WIDTH, CLIENT_HEIGHT = 710, 791
@@ -58,7 +58,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
 
 
 def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True, timeout=TIMEOUT).stdout
 
 
 def press_keys(*keys):
@@ -70,7 +70,7 @@ def press_keys(*keys):
 def clipboard_text():
     """The clipboard's text; empty while nobody holds it yet, as when a copy is still on its way on a busy machine
     (xclip then fails)."""
-    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True)
+    copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=TIMEOUT)
     return copied.stdout if copied.returncode == 0 else ""
 
 
@@ -82,18 +82,18 @@ def windows_path(path):
 def host_path(path):
     """The host's path of a Windows path under Wine."""
     return Path(subprocess.run([WINE, "winepath", "-u", path], check=True, capture_output=True,
-                               text=True).stdout.strip())
+                               text=True, timeout=TIMEOUT).stdout.strip())
 
 
 def environment_variable(name):
     """A variable of the environment Windows programs get under Wine, such as APPDATA."""
     return subprocess.run([WINE, "cmd", "/c", "echo", f"%{name}%"], check=True, capture_output=True,
-                          text=True).stdout.strip()
+                          text=True, timeout=TIMEOUT).stdout.strip()
 
 
 def registry_values(key):
     """The values of a registry key under Wine, by name, as `reg query` writes them; None when there is no key."""
-    listing = subprocess.run([WINE, "reg", "query", key], capture_output=True, text=True)
+    listing = subprocess.run([WINE, "reg", "query", key], capture_output=True, text=True, timeout=TIMEOUT)
     if listing.returncode != 0:
         return None
     return {m[1]: m[3] for m in re.finditer(r"^    (.+?)    (REG_\w+)    (.*?)\r?$", listing.stdout, flags=re.M)}
@@ -178,7 +178,7 @@ class Screen:
         """A picture of the box (left, top, width, height) on the screen."""
         left, top, width, height = box
         subprocess.run(["/usr/bin/import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}", str(path)],
-                       check=True)
+                       check=True, timeout=TIMEOUT)
 
 
 class MainWindow:
