@@ -20,6 +20,7 @@ add_library(flashdock_platform STATIC
     platform/Registry.cpp
     platform/SearchPath.cpp
     platform/SerialDeviceMap.cpp
+    platform/StopSteps.cpp
     platform/Thread.cpp
 )
 if(WIN32)

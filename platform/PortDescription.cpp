@@ -1,6 +1,7 @@
 #include "platform/PortDescription.h"
 
 #include "platform/Registry.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -49,20 +50,12 @@ const char* chipNotNamed(const UsbDeviceFacts& device) {
     return nullptr;
 }
 
-// sysfs ends each attribute with a newline; a device's own texts may carry blanks around them.
-std::string trimmed(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::string::size_type first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 std::string attribute(const fs::path& folder, const char* name) {
     std::ifstream file(folder / name);
     std::string line;
     std::getline(file, line);
-    return trimmed(line);
+    // sysfs ends each attribute with a newline; a device's own texts may carry blanks around them.
+    return trimmed(line, " \t\r\n");
 }
 
 // The name of the tty the device file stands for: the file behind a link such as /dev/serial/by-id/..., where

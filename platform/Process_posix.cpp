@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/StopSteps.h"
+
 #include "platform/CommandLine.h"
 
 #include <algorithm>
@@ -27,17 +29,12 @@
 extern char** environ;
 
 namespace {
-using TClock = std::chrono::steady_clock;
-
 // Without a descriptor for the child's end, its end is looked for this often while nothing else wakes a wait;
 // the end of the rest of a stopped child's group as well.
 constexpr auto kChildEndPoll = std::chrono::milliseconds(20);
 
-// A stop asks ever harder, as a terminal's user does: Ctrl-C, then a request to end, then a kill.
+// A stop's steps, as a terminal's user takes them: Ctrl-C, then a request to end, then a kill.
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGKILL};
-// How long the group has after each request before the next one; after the kill, before the run gives up on a
-// process that does not end even then (one stuck in the kernel).
-constexpr auto kStopGrace = std::chrono::seconds(2);
 
 // A file descriptor closed when it goes away.
 class Fd {
@@ -219,21 +216,16 @@ struct TProcess::Handles {
     bool outputEnded = false;          // every writer has closed the output pipe and it is empty
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
     int32_t termSignal = 0;
-    size_t stopSignalsSent = 0; // of kStopSignals, in order
-    TClock::time_point lastStopSignal;
-    bool stopOver = false; // the group has ended, or the run has given up on it
+    TStopSteps stop{kStopSignals.size()}; // over once the group has ended, or the run has given up on it
 
-    void sendNextStopSignal() {
-        ::kill(-pid, kStopSignals[stopSignalsSent++]);
-        lastStopSignal = TClock::now();
-    }
+    void signalGroup(size_t step) const { ::kill(-pid, kStopSignals[step]); }
 
     // The leader counts until its end has been collected: till then its process id is the group's.
     bool groupEnded() const { return ended && !groupRuns(pid); }
 
     bool stopUnderWay() {
         const std::lock_guard<std::mutex> lock(guard);
-        return stopSignalsSent > 0 && !stopOver;
+        return stop.UnderWay();
     }
 };
 
@@ -342,30 +334,17 @@ int32_t TProcess::TermSignal() const {
 bool TProcess::Stop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
-    if (handles.pid < 0 || handles.ended || handles.stopSignalsSent > 0)
+    if (handles.pid < 0 || handles.ended || handles.stop.Begun())
         return false;
-    handles.sendNextStopSignal();
+    handles.stop.Begin([&handles](size_t step) { handles.signalGroup(step); });
     return true;
 }
 
 bool TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
-    if (handles.stopSignalsSent == 0 || handles.stopOver)
-        return false;
-    if (handles.groupEnded()) {
-        handles.stopOver = true;
-        return false;
-    }
-    if (TClock::now() - handles.lastStopSignal < kStopGrace)
-        return true;
-    // A process that even the kill does not end (one stuck in the kernel) is given up on.
-    if (handles.stopSignalsSent == kStopSignals.size()) {
-        handles.stopOver = true;
-        return false;
-    }
-    handles.sendNextStopSignal();
-    return true;
+    return handles.stop.FollowUp([&handles] { return handles.groupEnded(); },
+                                 [&handles](size_t step) { handles.signalGroup(step); });
 }
 
 // sigdescr_np, unlike strsignal, never translates its text and is safe on any thread.

@@ -2,6 +2,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/Handle_win.h"
+#include "platform/StopSteps.h"
 #include "platform/SystemText_win.h"
 
 #include <windows.h>
@@ -12,10 +13,6 @@
 #include <vector>
 
 namespace {
-using TClock = std::chrono::steady_clock;
-
-// How long the child has after a Ctrl-Break before it is terminated, and then before the run gives up on it.
-constexpr auto kStopGrace = std::chrono::seconds(2);
 // The exit code of a child terminated by a stop: the one a console program ended by Ctrl-C reports.
 constexpr UINT kStoppedExitCode = STATUS_CONTROL_C_EXIT;
 
@@ -110,9 +107,15 @@ struct TProcess::Handles {
     bool ended = false;
     bool outputEnded = false;          // every writer has closed the output pipe and it is empty
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
-    int stopSteps = 0;                 // 1 once the Ctrl-Break is sent, 2 once the child is terminated
-    TClock::time_point lastStopStep;
-    bool stopOver = false; // the child has ended, or the run has given up on it
+    TStopSteps stop{2}; // a Ctrl-Break, then termination; over once the child has ended or is given up on
+
+    // A child that the break does not reach is terminated after the grace all the same.
+    void takeStopStep(size_t step) const {
+        if (step == 0)
+            sendBreak(processId);
+        else
+            ::TerminateProcess(process.get(), kStoppedExitCode);
+    }
 };
 
 TProcess::TProcess() : handles_(std::make_unique<Handles>()) {}
@@ -214,34 +217,17 @@ std::optional<int32_t> TProcess::ExitStatus() const {
 bool TProcess::Stop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
-    if (handles.process.get() == nullptr || handles.ended || handles.stopSteps > 0)
+    if (handles.process.get() == nullptr || handles.ended || handles.stop.Begun())
         return false;
-    // A child that the break does not reach is terminated after the grace all the same.
-    sendBreak(handles.processId);
-    handles.stopSteps = 1;
-    handles.lastStopStep = TClock::now();
+    handles.stop.Begin([&handles](size_t step) { handles.takeStopStep(step); });
     return true;
 }
 
 bool TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
-    if (handles.stopSteps == 0 || handles.stopOver)
-        return false;
-    if (::WaitForSingleObject(handles.process.get(), 0) != WAIT_TIMEOUT) {
-        handles.stopOver = true;
-        return false;
-    }
-    if (TClock::now() - handles.lastStopStep < kStopGrace)
-        return true;
-    if (handles.stopSteps == 2) {
-        handles.stopOver = true;
-        return false;
-    }
-    ::TerminateProcess(handles.process.get(), kStoppedExitCode);
-    handles.stopSteps = 2;
-    handles.lastStopStep = TClock::now();
-    return true;
+    return handles.stop.FollowUp([&handles] { return ::WaitForSingleObject(handles.process.get(), 0) != WAIT_TIMEOUT; },
+                                 [&handles](size_t step) { handles.takeStopStep(step); });
 }
 
 // Windows ends no program by a signal: one that is killed ends with the exit code its killer gave.

@@ -1,21 +1,11 @@
 #include "platform/SerialDeviceMap.h"
 
 #include "platform/Environment.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
-
-namespace {
-constexpr const char* kBlanks = " \t";
-
-std::string trimmedBlanks(const std::string& text) {
-    const std::string::size_type first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-} // namespace
 
 std::string serialDeviceName(int number) {
     return "\\Device\\Serial" + std::to_string(number);
@@ -53,7 +43,7 @@ std::vector<std::string> parseExtraPorts(const std::string& setting) {
     std::vector<std::string> ports;
     std::istringstream entries(setting);
     for (std::string entry; std::getline(entries, entry, ';');) {
-        std::string port = trimmedBlanks(entry);
+        std::string port = trimmed(entry, " \t");
         if (!port.empty())
             ports.push_back(std::move(port));
     }
