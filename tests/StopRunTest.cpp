@@ -1,5 +1,6 @@
 #include "tests/support/ToolRunFixture.h"
 
+#include "tests/support/ChildSignals.h"
 #include "tests/support/Keyboard.h"
 
 #include <QEventLoop>
@@ -7,9 +8,7 @@
 
 #include <gmock/gmock.h>
 
-#include <csignal>
 #include <functional>
-#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -31,8 +30,6 @@ protected:
         return at < 0 ? 0 : log.mid(at + 5).section('\n', 0, 0).toLong();
     }
 
-    static bool processGone(long id) { return id > 0 && ::kill(static_cast<pid_t>(id), 0) != 0; }
-
     // Escape pressed in the log, which has no use for it.
     static void pressEscape(TForm1& form) { pressKey(form.memLog, Qt::Key_Escape); }
 
@@ -47,7 +44,7 @@ protected:
         EXPECT_EQ(form.lblStatut->text(), "STOPPED");
         EXPECT_TRUE(form.btnStop->isHidden());
         EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
-        EXPECT_TRUE(processGone(toolId)) << "the tool outlived its run";
+        EXPECT_TRUE(toolId > 0 && !processRuns(toolId)) << "the tool outlived its run";
     }
 };
 
@@ -76,7 +73,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
 
         way.stop(form); // No: the run goes on
         EXPECT_TRUE(run().running());
-        EXPECT_FALSE(processGone(toolId));
+        EXPECT_TRUE(processRuns(toolId));
         way.stop(form);
         ASSERT_TRUE(waitForRunEnd());
 
