@@ -1,11 +1,8 @@
-#include "tests/support/ApplicationImage.h"
 #include "tests/support/ChildSignals.h"
 #include "tests/support/InLanguage.h"
 #include "tests/support/ToolRunFixture.h"
 
 #include <QLocale>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gmock/gmock.h>
 
@@ -53,22 +50,7 @@ TEST_F(ToolRunTest, FailureLineSaysWhenTheToolsStatusCouldNotBeRead) {
 // A session that ends (SIGTERM to Flashdock) during a run stops the tool without a question, rather than leave
 // it running alone, and Flashdock ends normally.
 TEST_F(ToolRunTest, TerminationRequestDuringARunStopsTheToolThenEndsTheApplication) {
-    installHelperAsTool("write_then_wait_for_input");
-    writeFile("image.bin", applicationImage("firmware")); // no message box at start-up
-    QProcess application;
-    application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
-    application.setWorkingDirectory(workFolder.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FLASHDOCK_TEST_END", "terminate");
-    application.setProcessEnvironment(environment);
-    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-
-    application.start();
-
-    ASSERT_TRUE(application.waitForFinished(kSafetyNetMs));
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(application.exitCode(), 0);
-    EXPECT_EQ(application.readAllStandardOutput(),
+    EXPECT_EQ(outputOfApplicationEndedDuringRun("terminate"),
               "ended during a run without a question, once the tool was stopped\n");
 }
 

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -540,19 +539,7 @@ TEST_F(ToolRunTest, EndOfRunContinuesAnActiveDetectionChain) {
 }
 
 TEST_F(ToolRunTest, ClosingTheWindowMidRunAsksThenEndsTheApplicationOnceTheToolIsStopped) {
-    installHelperAsTool("write_then_wait_for_input");
-    installFile("image.bin", "firmware", QFile::ReadOwner | QFile::WriteOwner); // no message box at start-up
-    QProcess application;
-    application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
-    application.setWorkingDirectory(workFolder.path());
-    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-
-    application.start();
-
-    ASSERT_TRUE(application.waitForFinished(kSafetyNetMs));
-    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(application.exitCode(), 0);
-    EXPECT_EQ(application.readAllStandardOutput(), "closed during a run, once the tool was stopped\n");
+    EXPECT_EQ(outputOfApplicationEndedDuringRun(), "closed during a run, once the tool was stopped\n");
 }
 
 } // namespace

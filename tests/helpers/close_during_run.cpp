@@ -1,12 +1,13 @@
 // Flashdock as started by a user, who starts a tool run and closes the main window as soon as the tool's
-// first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it; or, with
-// FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX). Prints a line once the
-// application has ended.
+// first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it (the
+// dialogs scripted); or, with FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX).
+// Prints a line once the application has ended.
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "console/Questions.h"
 #include "platform/qt/Platform.h"
+#include "tests/support/ScriptedPlatform.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,36 +18,6 @@
 namespace {
 bool closedDuringRun = false;
 bool toolStopped = false;
-bool askedToStop = false;
-
-// The system's own desktop, but for the user's answer to a question.
-class UserWhoAnswersYes : public Platform {
-public:
-    explicit UserWhoAnswersYes(Platform& system) : system_(system) {}
-
-    QSize primaryScreenSize() override { return system_.primaryScreenSize(); }
-    void showInformation(const QString& text) override { system_.showInformation(text); }
-    void showError(const QString& text) override { system_.showError(text); }
-    int askQuestion(const QString&, const QString&, const std::vector<QuestionButton>&, int) override {
-        askedToStop = true;
-        return kAnswerYes;
-    }
-    std::optional<QString> selectDirectory(const QString& initialDir, const QString& title) override {
-        return system_.selectDirectory(initialDir, title);
-    }
-    std::optional<QString> selectSaveFile(const SaveDialogRequest& request) override {
-        return system_.selectSaveFile(request);
-    }
-    void setClipboardText(const QString& text) override { system_.setClipboardText(text); }
-    bool openUrl(const QString& url) override { return system_.openUrl(url); }
-    std::optional<QString> groupNeededForDevice(const QString& path) override {
-        return system_.groupNeededForDevice(path);
-    }
-    bool fileNamesIgnoreCase() override { return system_.fileNamesIgnoreCase(); }
-
-private:
-    Platform& system_;
-};
 
 void closeOnFirstOutput(TForm1& form) {
     QObject::connect(form.memLog, &QPlainTextEdit::textChanged, &form, [&form] {
@@ -74,11 +45,12 @@ void startRunOnceUp() {
 
 int main(int argc, char** argv) {
     qAddPreRoutine(startRunOnceUp);
-    UserWhoAnswersYes user(platform());
+    ScriptedPlatform user;
+    user.questionAnswers = {kAnswerYes};
     const PlatformOverride answering(user);
     const int exitCode = runApplication(argc, argv);
     if (closedDuringRun && toolStopped)
-        std::printf(askedToStop ? "closed during a run, once the tool was stopped\n"
-                                : "ended during a run without a question, once the tool was stopped\n");
+        std::printf(!user.questions.empty() ? "closed during a run, once the tool was stopped\n"
+                                            : "ended during a run without a question, once the tool was stopped\n");
     return exitCode;
 }

@@ -4,7 +4,11 @@
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/RunFixture.h"
 
+#include "tests/support/ApplicationImage.h"
+
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gmock/gmock.h>
 
@@ -41,6 +45,27 @@ protected:
         EXPECT_EQ(form->memLog->toPlainText(), QString::fromLatin1(kFailingOutput) + lastLogLine);
         EXPECT_EQ(form->prgAvance->value(), 0);
         EXPECT_THAT(actionButtonsHidden(), testing::ElementsAre(false, false, false, false));
+    }
+
+    // What the whole application printed when its run of a tool that writes and then waits was ended midway as
+    // `end` says (FLASHDOCK_TEST_END of close_during_run: empty for a closed window); it ended normally.
+    QByteArray outputOfApplicationEndedDuringRun(const QString& end = QString()) {
+        installHelperAsTool("write_then_wait_for_input");
+        writeFile("image.bin", applicationImage("firmware")); // no message box at start-up
+        QProcess application;
+        application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
+        application.setWorkingDirectory(workFolder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FLASHDOCK_TEST_END", end);
+        application.setProcessEnvironment(environment);
+        application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+        application.start();
+
+        EXPECT_TRUE(application.waitForFinished(kSafetyNetMs));
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0);
+        return application.readAllStandardOutput();
     }
 
     // A whole run of `mode` whose tool wrote `output` and ended with `exitStatus`.
