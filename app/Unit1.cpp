@@ -72,9 +72,8 @@ void TForm1::connectHandlers() {
 // Everything the console says, shown in the controls that show it.
 void TForm1::showConsole() {
     FlashingConsole* shown = console_.get();
-    connect(shown, &FlashingConsole::statusChanged, this, &TForm1::showRunning);
+    connect(shown, &FlashingConsole::activityChanged, this, &TForm1::showActivity);
     connect(shown, &FlashingConsole::progressChanged, prgAvance, &QProgressBar::setValue);
-    connect(shown, &FlashingConsole::actionButtonsVisibleChanged, this, &TForm1::setActionButtonsVisible);
     connect(shown, &FlashingConsole::chipCaptionChanged, this, &TForm1::showChipCaption);
     connect(shown, &FlashingConsole::flashSizeDetected, this, &TForm1::showDetectedFlashSize);
     connect(shown, &FlashingConsole::logStarted, this, [this] { toolLog_->startRun(); });
@@ -84,15 +83,17 @@ void TForm1::showConsole() {
     connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
     connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
     connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
-    connect(shown, &FlashingConsole::runEnded, this, [this] {
-        if (std::exchange(closeWhenRunEnds_, false) && console_->idle())
-            close();
-    });
 }
 
-void TForm1::showRunning(bool running) {
-    running ? setRunningStatus() : setStoppedStatus();
-    btnStop->setVisible(running);
+// The action buttons are hidden from the start of a run, or of a whole detection chain, to its end; Stop takes
+// their place meanwhile.
+void TForm1::showActivity(ConsoleActivity activity) {
+    const bool idle = activity == ConsoleActivity::Idle;
+    idle ? setStoppedStatus() : setRunningStatus();
+    btnStop->setVisible(!idle);
+    setActionButtonsVisible(idle);
+    if (idle && std::exchange(closeWhenIdle_, false))
+        close();
 }
 
 void TForm1::FormCreate() {
@@ -174,7 +175,7 @@ void TForm1::btnStopClick() {
 
 // Escape reaches the window from whichever control has the focus and does not use it.
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && console_->running()) {
+    if (event->key() == Qt::Key_Escape && !console_->idle()) {
         btnStopClick();
         return;
     }
@@ -182,17 +183,17 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!console_->running()) {
+    if (console_->idle()) {
         QWidget::closeEvent(event);
         return;
     }
     event->ignore();
     if (!console_->askToStop())
         return;
-    if (console_->running())
-        closeWhenRunEnds_ = true;
+    if (console_->idle())
+        QTimer::singleShot(0, this, &QWidget::close); // everything ended while the question was open
     else
-        QTimer::singleShot(0, this, &QWidget::close); // the run ended while the question was open
+        closeWhenIdle_ = true;
 }
 
 void TForm1::bntComRefreshClick() {

@@ -66,7 +66,7 @@ protected:
 
 private:
     ConsoleChoices choices() const override;
-    void showRunning(bool running);
+    void showActivity(ConsoleActivity activity);
     void connectHandlers();
     void showConsole();
     void setStatus(const QString& caption, const QColor& colour);
@@ -79,5 +79,5 @@ private:
     std::unique_ptr<FlashingConsole> console_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
     std::unique_ptr<CaptionFitter> captionFitter_;
-    bool closeWhenRunEnds_ = false;
+    bool closeWhenIdle_ = false; // the user asked to close, and Yes stopped what the console was busy with
 };

@@ -32,21 +32,22 @@ endif()
 flashdock_warnings(flashdock_platform_qt)
 
 add_library(flashdock_console STATIC
-    console/Commands.cpp
-    console/Detection.cpp
+    console/DetectionChain.cpp
     console/FailureCause.cpp
-    console/Firmware.cpp
     console/FirmwareSearch.cpp
     console/FlashingConsole.cpp
+    console/FlashingConsoleCommands.cpp
+    console/FlashingConsoleDetection.cpp
+    console/FlashingConsoleFirmware.cpp
+    console/FlashingConsolePorts.cpp
     console/PortAccess.cpp
-    console/Ports.cpp
     console/Questions.cpp
     console/ResourceStrings.cpp
     console/RunOutcome.cpp
-    console/RunState.cpp
     console/ToolCommands.cpp
     console/ToolLocation.cpp
     console/ToolOutput.cpp
+    console/ToolRun.cpp
 )
 set_target_properties(flashdock_console PROPERTIES AUTOMOC ON)
 target_include_directories(flashdock_console PUBLIC ${PROJECT_SOURCE_DIR})

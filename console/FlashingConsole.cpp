@@ -5,15 +5,15 @@
 #include "console/ResourceStrings.h"
 #include "console/RunOutcome.h"
 #include "console/ToolLocation.h"
+#include "console/ToolRun.h"
 #include "platform/CommandLine.h"
-#include "platform/PortHolder.h"
 #include "platform/qt/Platform.h"
 #include "platform/qt/PortChanges.h"
-#include "runner/ShellCommandRunner.h"
 
 #include <QEventLoop>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,8 +54,8 @@ const QString& FlashingConsole::chipCaption(RunMode step) const {
 }
 
 bool FlashingConsole::Exec(const QByteArray& toolName, const QByteArrayList& arguments, RunMode mode) {
-    // One tool of ours at a time, whatever asks for another.
-    if (refusedWhileRunning())
+    // One tool of ours at a time, whatever asks for another; a chain's steps come here one after the other.
+    if (refusedWhile(run_ != nullptr))
         return false;
     const std::optional<QByteArray> tool = locateTool(toolName);
     const std::optional<QString> refusal = tool ? portAccessRefusal(arguments) : unit1::esptoolnotavailable();
@@ -65,102 +65,115 @@ bool FlashingConsole::Exec(const QByteArray& toolName, const QByteArrayList& arg
         endDetectionChain();
         return false;
     }
-    const std::string commandLine = joinCommandLine(tool->toStdString(), toStdStrings(arguments));
-    auto* worker = new TShellCommandRunnerThread; // frees itself once its run is over
-    worker->SetCommandLine(commandLine);
-    worker->SetEnvironmentOverrides(kPlainTextEnvironment);
-    worker->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
-    worker->OnRunEnd = [this](const TRunEnd& end) { run_.toolEnded(end); };
-    worker->OnHandlerError = [this](const std::string& message) {
-        emit logLine(unit1::handlererror().arg(QString::fromStdString(message)));
-    };
-    runPort_ = portOf(arguments);
-    beginRun(worker, mode, *tool);
-    worker->Start();
-    return true;
-}
-
-void FlashingConsole::beginRun(TShellCommandRunnerThread* worker, RunMode mode, const QByteArray& tool) {
-    emit progressChanged(0);
-    emit statusChanged(true);
-    runTool_ = tool;
-    emit logStarted();
-    // The port box stays as it is during a run.
-    portChanges_->pause();
-    run_.runStarted(worker, mode);
-    emit actionButtonsVisibleChanged(false);
-}
-
-bool FlashingConsole::askToStop() {
-    if (!running())
-        return true;
-    if (!answeredYes(unit1::stoprun(), unit1::stopquestion(), false))
-        return false;
-    // The run may have ended while the question was open.
-    if (running())
-        runnerThread()->RequestStop();
-    return true;
-}
-
-void FlashingConsole::stopBeforeExit() {
-    if (!running())
-        return;
-    QEventLoop untilEnded;
-    connect(this, &FlashingConsole::runEnded, &untilEnded, &QEventLoop::quit);
-    runnerThread()->RequestStop();
-    // The runner ends the tool's whole group, asking ever harder, so the run ends in a few seconds at most.
-    untilEnded.exec();
-}
-
-// Tells the user when a run is active, so that a command that does not run does not pass unnoticed.
-bool FlashingConsole::refusedWhileRunning() {
-    if (!running())
-        return false;
-    platform().showInformation(unit1::commandrefused());
+    beginRun(new ToolRun(mode, *tool, portOf(arguments), this));
+    run_->start(joinCommandLine(tool->toStdString(), toStdStrings(arguments)), kPlainTextEnvironment);
     return true;
 }
 
 void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
-    const QByteArray chunkText = QByteArray::fromStdString(TShellCommandRunner::ChunkToString(chunk, count));
-    if (chunkText.isEmpty()) {
-        emit logOutputEnded();
-        endRun();
-        return;
-    }
-    const std::optional<int> progress = run_.output().add(chunkText);
-    emit logOutput(chunkText);
-    if (progress)
-        emit progressChanged(*progress);
+    if (run_ != nullptr)
+        run_->ProcessOutput(chunk, count);
+}
+
+void FlashingConsole::beginRun(ToolRun* run) {
+    run_ = run;
+    connect(run, &ToolRun::output, this, &FlashingConsole::logOutput);
+    connect(run, &ToolRun::progress, this, &FlashingConsole::progressChanged);
+    connect(run, &ToolRun::finished, this, &FlashingConsole::runFinished);
+    connect(run, &ToolRun::handlerFailed, this, &FlashingConsole::logLine);
+    emit progressChanged(0);
+    emit logStarted();
+    // The port box stays as it is during a run.
+    portChanges_->pause();
+    publishActivity();
 }
 
 // A failed run leaves the bar empty, so that it does not read as a success, and the log's last lines say how
 // it ended and what to do about it.
-void FlashingConsole::endRun() {
-    run_.output().finish();
-    const RunOutcome outcome =
-        runOutcome(run_.end(), run_.output(), run_.currentMode(), runTool_, [this] { return busyPortAdvice(); });
-    if (const DetectionStep* step = detectionStepOf(run_.currentMode()); step != nullptr && outcome.succeeded)
+void FlashingConsole::runFinished(const RunOutcome& outcome) {
+    ToolRun* finished = std::exchange(run_, nullptr);
+    const RunMode mode = finished->mode();
+    lastOutput_ = finished->keptOutput();
+    lastEnd_ = finished->end();
+    finished->deleteLater(); // it is still in its own call
+    emit logOutputEnded();
+    if (const DetectionStep* step = detectionStepOf(mode); step != nullptr && outcome.succeeded)
         showDetectedValue(*step, outcome.value);
-    emit statusChanged(false);
     emit progressChanged(outcome.succeeded ? 100 : 0);
     for (const QString& line : outcome.closingLines)
         emit logLine(line);
-    if (run_.runFinished(outcome.succeeded))
+    // The next step waits while the user is asked whether to stop the chain.
+    if (chain_.stepFinished(outcome.succeeded) && !stopQuestionOpen_)
         detectAll();
-    else
-        emit actionButtonsVisibleChanged(true);
-    if (idle())
-        portChanges_->resume();
-    emit runEnded();
+    publishActivity();
 }
 
-// Asked only when the tool found the port busy, while the other program still holds it.
-std::optional<QString> FlashingConsole::busyPortAdvice() const {
-    const std::optional<PortHolder> holder = findPortHolder(runPort_.toStdString());
-    if (!holder)
-        return std::nullopt;
-    return unit1::adviceportbusyheldby().arg(QString::fromLocal8Bit(holder->name.c_str()),
-                                             QString::number(holder->pid));
+ConsoleActivity FlashingConsole::activity() const {
+    if (chain_.active())
+        return ConsoleActivity::ChainStep;
+    return run_ != nullptr ? ConsoleActivity::Running : ConsoleActivity::Idle;
+}
+
+RunMode FlashingConsole::currentMode() const {
+    return run_ != nullptr ? run_->mode() : RunMode::None;
+}
+
+const RunOutput& FlashingConsole::shownOutput() const {
+    return run_ != nullptr ? run_->keptOutput() : lastOutput_;
+}
+
+// Said at every end as well, so that a window that hid its buttons for a chain shows them again.
+void FlashingConsole::publishActivity() {
+    const ConsoleActivity now = activity();
+    if (now == ConsoleActivity::Idle)
+        portChanges_->resume();
+    emit activityChanged(now);
+}
+
+bool FlashingConsole::askToStop() {
+    if (idle())
+        return true;
+    stopQuestionOpen_ = true;
+    const bool yes = answeredYes(unit1::stoprun(), unit1::stopquestion(), false);
+    stopQuestionOpen_ = false;
+    if (yes) {
+        stopEverything();
+        return true;
+    }
+    // A chain whose step ended while the question was open goes on where it paused.
+    if (chain_.active() && run_ == nullptr)
+        detectAll();
+    return false;
+}
+
+void FlashingConsole::stopEverything() {
+    chain_.end();
+    if (run_ != nullptr)
+        run_->stop(); // the run's end makes the console idle
+    else
+        publishActivity();
+}
+
+void FlashingConsole::stopBeforeExit() {
+    if (idle())
+        return;
+    QEventLoop untilIdle;
+    connect(this, &FlashingConsole::activityChanged, &untilIdle, [&untilIdle](ConsoleActivity now) {
+        if (now == ConsoleActivity::Idle)
+            untilIdle.quit();
+    });
+    stopEverything();
+    // The runner ends the tool's whole group, asking ever harder, so the run ends in a few seconds at most. A
+    // request to end the application meanwhile ends this loop as well: it is entered again.
+    while (!idle())
+        untilIdle.exec();
+}
+
+// Tells the user, so that a command that does not run does not pass unnoticed.
+bool FlashingConsole::refusedWhile(bool busy) {
+    if (busy)
+        platform().showInformation(unit1::commandrefused());
+    return busy;
 }
 
 void FlashingConsole::showDetectedValue(const DetectionStep& step, const QByteArray& value) {

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "console/RunState.h"
+#include "console/DetectionChain.h"
 #include "console/ToolCommands.h"
+#include "console/ToolOutput.h"
 #include "platform/qt/Dialogs.h"
+#include "runner/ShellCommandRunner.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -18,6 +20,12 @@
 #include <vector>
 
 class PortChangeNotifier;
+class ToolRun;
+struct RunOutcome;
+
+// What the console is busy with: nothing, so that a command may start; one run; or the detection chain, one of
+// whose steps runs or is about to.
+enum class ConsoleActivity { Idle, Running, ChainStep };
 
 // The user's choices as the flashing tool receives them: the boxes' texts in the system's code page, and which
 // item each box has chosen (-1: none).
@@ -64,10 +72,13 @@ public:
     void readMacAddress();
     void readChipId();
     void readFlashSize();
-    // Asks the user whether to stop the active run, No the default, and on Yes stops its tool as a terminal's
-    // Ctrl-C would; the run then ends as a failure. Whether no run is left going: none was active, or Yes.
+    // Asks the user whether to stop what the console is busy with, No the default. Yes stops the run's tool as a
+    // terminal's Ctrl-C would, and ends the detection chain; the run then ends as a failure. No lets both go on:
+    // a chain's step that ended while the question was open is followed by the next one only now. Whether the
+    // console is idle or on its way there: it was idle, or Yes.
     bool askToStop();
-    // Stops the active run without a question, as the session ends, and serves the run until it has ended.
+    // Stops the run and the chain without a question, as the session ends, and serves the event loop until the
+    // console is idle, whatever else ends the loops meanwhile.
     void stopBeforeExit();
     // Copies the value a detection step shows to the clipboard.
     void copyValue(RunMode step);
@@ -84,15 +95,17 @@ public:
     // The runner's output handler, bound by Exec; count 0 ends the run.
     void ProcessOutput(const char* chunk, int32_t count);
 
-    bool idle() const { return run_.idle(); }
-    bool running() const { return run_.runnerThread() != nullptr; }
-    TShellCommandRunnerThread* runnerThread() const { return run_.runnerThread(); }
-    RunMode currentMode() const { return run_.currentMode(); }
-    int32_t detectStep() const { return run_.detectStep(); }
-    // The start of the last run's output and its lines, as read at its end.
-    const QByteArray& outputText() const { return run_.output().start(); }
-    const QByteArrayList& outputLines() const { return run_.output().lines(); }
-    const TRunEnd& runEnd() const { return run_.end(); }
+    ConsoleActivity activity() const;
+    bool idle() const { return activity() == ConsoleActivity::Idle; }
+    // The run now active; none between runs.
+    const ToolRun* activeRun() const { return run_; }
+    RunMode currentMode() const;
+    int32_t detectStep() const { return chain_.detectStep(); }
+    // The start of the output of the active run, else of the last one, and its lines as read at its end.
+    const QByteArray& outputText() const { return shownOutput().start(); }
+    const QByteArrayList& outputLines() const { return shownOutput().lines(); }
+    // How the last run's tool ended.
+    const TRunEnd& runEnd() const { return lastEnd_; }
     const QByteArray& toolName() const { return toolName_; }
     const QByteArrayList& firmwareList() const { return firmwareList_; }
     const QByteArray& firmwareFolder() const { return firmwareFolder_; }
@@ -102,9 +115,9 @@ public:
     TSaveDialog SaveDialog1;
 
 signals:
-    void statusChanged(bool running);
+    // Emitted at each change of what the console is busy with, and when a run or a chain ends.
+    void activityChanged(ConsoleActivity activity);
     void progressChanged(int percent);
-    void actionButtonsVisibleChanged(bool visible);
     // A detection step's caption, its value included.
     void chipCaptionChanged(RunMode step, const QString& caption);
     void flashSizeDetected(const QString& size);
@@ -119,8 +132,6 @@ signals:
     void portsListed(const QStringList& ports, const QStringList& descriptions, int chosenIndex);
     // The catalogue's images; `prompt` is the box's text while none is chosen.
     void firmwareListed(const QStringList& images, const QString& prompt);
-    // The console has finished with a run, including whatever its end started, and is idle or at the next step.
-    void runEnded();
 
 private:
     friend class ConsoleProbe; // tests feed a run's output in chunks of their own choosing
@@ -129,31 +140,41 @@ private:
     using CommandArguments = std::function<std::optional<QByteArrayList>(const ConsoleChoices&)>;
 
     void runCommand(RunMode mode, const CommandArguments& arguments);
-    bool refusedWhileRunning();
-    // The window in its running state, the run's log empty, `tool` the tool as found.
-    void beginRun(TShellCommandRunnerThread* worker, RunMode mode, const QByteArray& tool);
+    // Refuses a start while `busy`, saying so.
+    bool refusedWhile(bool busy);
+    // `run` becomes the active run, the window in its running state and the run's log empty.
+    void beginRun(ToolRun* run);
+    void runFinished(const RunOutcome& outcome);
+    void publishActivity();
+    // Ends the chain and the run, whatever the run's outcome.
+    void stopEverything();
+    const RunOutput& shownOutput() const;
+    // The user's choices once a command's questions are answered, with the port box up to date; nothing, and the
+    // user told so, when no port is chosen any more.
+    std::optional<ConsoleChoices> choicesAfterQuestions();
+    bool isImageIndex(int index) const;
     std::optional<QByteArrayList> flashArguments(const ConsoleChoices& choices);
     std::optional<QByteArrayList> eraseArguments(const ConsoleChoices& choices);
     std::optional<QByteArrayList> backupArguments(const ConsoleChoices& choices);
     static bool imageAccepted(const QByteArray& image, const ConsoleChoices& choices);
     void showPorts(const std::vector<std::string>& ports, int chosenIndex);
-    std::optional<QString> busyPortAdvice() const;
     static std::optional<QByteArrayList> singleStepArguments(const ConsoleChoices& choices,
                                                              const QByteArrayList& arguments);
     void prepareBackupDialog();
     void detectAll();
     void endDetectionChain();
-    void endRun();
     void showDetectedValue(const DetectionStep& step, const QByteArray& value);
     void setChipCaption(const DetectionStep& step, const QString& caption);
 
     const ChoiceSource& choices_;
     PortChangeNotifier* portChanges_;
     std::vector<std::string> listedPorts_; // as the port box lists them
-    QByteArray runPort_;                   // the port the active run was given
-    RunState run_;
+    ToolRun* run_ = nullptr;               // a child, let go once it has finished
+    DetectionChain chain_;
+    bool stopQuestionOpen_ = false; // a chain's next step waits for the answer
+    RunOutput lastOutput_;          // the last run's, once it has finished
+    TRunEnd lastEnd_;
     QByteArray toolName_;         // file name of the flashing tool
-    QByteArray runTool_;          // the tool of the active run, as found
     QByteArrayList firmwareList_; // full paths of the images of the last firmware search
     QByteArray firmwareFolder_;   // empty until the first firmware search
     std::array<QString, kDetectionSteps.size()> chipCaptions_;

@@ -21,6 +21,12 @@ std::vector<ImageProblem> imageProblems(const ImageStart& image, std::optional<s
     return problems;
 }
 
+bool presentButNotRegularFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 std::optional<ImageStart> readImageStart(const std::string& path) {
     // Only a plain file is read: a folder has no bytes, and opening a named pipe would wait for a writer.
     std::error_code error;

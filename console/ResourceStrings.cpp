@@ -149,6 +149,10 @@ QString imageempty() {
     //% "“%1” is empty: there is nothing to write."
     return qtTrId("unit1.imageempty");
 }
+QString imagenotfile() {
+    //% "“%1” is not a regular file but a device, a pipe or a folder: the flashing tool may read it for ever."
+    return qtTrId("unit1.imagenotfile");
+}
 QString imagetoolarge() {
     //% "“%1” (%2 bytes) is larger than the chosen flash size (%3 MB)."
     return qtTrId("unit1.imagetoolarge");

@@ -54,6 +54,7 @@ QString checkimage();
 // With the image's file name as %1.
 QString imagenotapplication();
 QString imageempty();
+QString imagenotfile();
 // With the image's file name as %1, its size in bytes as %2 and the chosen flash size in megabytes as %3.
 QString imagetoolarge();
 QString flashanyway();

@@ -53,7 +53,7 @@ protected:
     void expectRefusedWith(const QString& message) {
         EXPECT_THAT(scripted.informations, ElementsAre(message));
         EXPECT_TRUE(noRunStarted());
-        EXPECT_EQ(run().currentMode(), RunMode::None);
+        EXPECT_EQ(runsBegun, 0);
     }
 };
 
@@ -156,6 +156,7 @@ TEST_F(CommandsTest, FlashWritesOnlyTheImageTheBoxShows) {
     for (const TypedImage& c : cases) {
         SCOPED_TRACE(c.name);
         scripted.informations.clear();
+        runsBegun = 0;
         pickImage("a.bin");
 
         retype(form.cbbFirmware->lineEdit(), c.typed);
@@ -323,7 +324,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
 
     EXPECT_THAT(scripted.informations, IsEmpty());
     EXPECT_TRUE(noRunStarted());
-    EXPECT_EQ(run().currentMode(), RunMode::None);
+    EXPECT_EQ(runsBegun, 0);
     ASSERT_EQ(scripted.questions.size(), 1u);
     EXPECT_EQ(scripted.questions[0].caption, "Overwrite file");
     EXPECT_EQ(scripted.questions[0].message, "Are you sure ?");

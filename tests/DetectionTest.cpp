@@ -14,7 +14,6 @@
 
 namespace {
 
-using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -223,22 +222,30 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     const std::vector<QPushButton*> actionButtons = {form.btnStart, form.bntDetect, form.btnErase, form.btnBackup};
     form.btnStartClick();
     ASSERT_TRUE(waitForOutput());
-    TShellCommandRunnerThread* const started = run().runnerThread();
+    const ToolRun* const started = run().activeRun();
     ASSERT_NE(started, nullptr);
 
-    const std::vector<std::pair<const char*, std::function<void()>>> attempts = {
+    // Each attempt, and how many starts it asks for: each is refused with one message.
+    struct Attempt {
+        const char* name;
+        std::function<void()> attempt;
+        int starts;
+    };
+    const std::vector<Attempt> attempts = {
         {"click calls",
-         [&] { std::for_each(actionButtons.begin(), actionButtons.end(), [](QPushButton* b) { b->click(); }); }},
+         [&] { std::for_each(actionButtons.begin(), actionButtons.end(), [](QPushButton* b) { b->click(); }); }, 4},
         {"the keyboard",
          [&] {
              std::for_each(actionButtons.begin(), actionButtons.end(),
                            [](QPushButton* b) { pressKey(b, Qt::Key_Space); });
-         }},
+         },
+         4},
         {"the accessibility interface",
          [&] {
              for (QPushButton* button : actionButtons)
                  EXPECT_TRUE(pressThroughAccessibility(button)) << button->objectName().toStdString();
-         }},
+         },
+         4},
         {"the handlers",
          [&] {
              form.btnStartClick();
@@ -248,20 +255,21 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
              form.btnMacClick();
              form.btnChioClick();
              form.btnAutoFlashSizeClick();
-         }},
+         },
+         7},
         {"a run asked for directly",
-         [&] { EXPECT_FALSE(run().Exec(run().toolName(), {"--port", "COM3", "erase_flash"}, RunMode::Erase)); }},
+         [&] { EXPECT_FALSE(run().Exec(run().toolName(), {"--port", "COM3", "erase_flash"}, RunMode::Erase)); }, 1},
     };
-    for (const auto& [name, attempt] : attempts) {
-        SCOPED_TRACE(name);
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.name);
         scripted.informations.clear();
-        attempt();
-        EXPECT_EQ(run().runnerThread(), started);
+        attempt.attempt();
+        EXPECT_EQ(run().activeRun(), started);
         EXPECT_EQ(form.lblStatut->text(), "RUNNING");
         EXPECT_EQ(run().currentMode(), RunMode::Flash);
         EXPECT_THAT(scripted.questions, IsEmpty());
         EXPECT_THAT(scripted.saveRequests, IsEmpty());
-        EXPECT_THAT(scripted.informations, Each(kCommandRefused));
+        EXPECT_EQ(scripted.informations, QStringList(attempt.starts, kCommandRefused));
     }
 
     QFile::remove("hold");
@@ -325,7 +333,7 @@ TEST_P(SingleStepTest, RefusesWithoutPortThenRunsItsOwnArguments) {
 
     (form.*GetParam().handler)();
     EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
-    EXPECT_EQ(run().currentMode(), RunMode::None) << "a mode left set by a run that never started";
+    EXPECT_EQ(runsBegun, 0);
     EXPECT_TRUE(noRunStarted());
 
     pick(form.cbbPort, "COM3");

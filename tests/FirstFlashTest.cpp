@@ -134,4 +134,61 @@ TEST_F(FirstFlashTest, PortBoxStaysAsItIsDuringARun) {
     EXPECT_THAT(itemsOf(*form.cbbPort), ElementsAre("COM4"));
 }
 
+// The port that a command hands the tool is read after its questions and dialogs: a board unplugged while one was
+// open is not written, whether the box has followed the ports yet or not, and the log keeps saying why.
+struct PortGoneCase : NamedCase<PortGoneCase> {
+    QByteArray image; // Flash's image; a text file asks the image's question
+    void (TForm1::*command)();
+    bool boxFollowedMeanwhile;
+};
+
+class PortGoneTest : public FirstFlashTest, public testing::WithParamInterface<PortGoneCase> {};
+
+TEST_P(PortGoneTest, CommandEndsWithTheMessageAndRunsNothing) {
+    const PortGoneCase& c = GetParam();
+    TForm1& form = formWithImage(c.image, "4");
+    scripted.questionAnswers = {kAnswerYes, kAnswerYes};
+    scripted.saveAnswers = {QDir::current().absoluteFilePath("image.bin")}; // Backup asks whether to replace it
+    scripted.whileDialogOpen = [&] {
+        scripted.whileDialogOpen = nullptr;
+        presentPorts({"COM4"});
+        if (c.boxFollowedMeanwhile)
+            run().followSystemPorts();
+    };
+
+    (form.*c.command)();
+
+    EXPECT_FALSE(scripted.questions.empty() && scripted.saveRequests.empty()) << "nothing was asked";
+    EXPECT_THAT(scripted.informations, ElementsAre("Choose a com port"));
+    EXPECT_TRUE(noRunStarted());
+    EXPECT_EQ(runsBegun, 0);
+    EXPECT_EQ(form.memLog->toPlainText(), "The port COM3 went away: it is no longer listed.");
+    EXPECT_THAT(itemsOf(*form.cbbPort), ElementsAre("COM4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, PortGoneTest,
+    testing::Values(PortGoneCase{"FlashAfterTheImageQuestion", "not an image\n", &TForm1::btnStartClick, true},
+                    PortGoneCase{"FlashAfterTheImageQuestionBeforeTheBoxFollowed", "not an image\n",
+                                 &TForm1::btnStartClick, false},
+                    PortGoneCase{"EraseAfterAreYouSure", "", &TForm1::btnEraseClick, true},
+                    PortGoneCase{"EraseBeforeTheBoxFollowed", "", &TForm1::btnEraseClick, false},
+                    PortGoneCase{"BackupAfterTheSaveDialog", "", &TForm1::btnBackupClick, true},
+                    PortGoneCase{"BackupBeforeTheBoxFollowed", "", &TForm1::btnBackupClick, false}),
+    testing::PrintToStringParamName());
+
+// A port that is still there is handed over as before, however long the question was open.
+TEST_F(FirstFlashTest, PortStillThereAfterTheQuestionIsWritten) {
+    TForm1& form = formWithImage("not an image\n");
+    scripted.questionAnswers = {kAnswerYes};
+    scripted.whileDialogOpen = [&] { presentPorts({"COM2", "COM3"}); };
+
+    form.btnStartClick();
+
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_THAT(scripted.informations, IsEmpty());
+    EXPECT_THAT(run().outputLines(), testing::Contains("COM3"));
+    EXPECT_THAT(itemsOf(*form.cbbPort), ElementsAre("COM2", "COM3"));
+}
+
 } // namespace

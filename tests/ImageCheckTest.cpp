@@ -94,4 +94,13 @@ TEST_F(ImageFileTest, FileThatCannotBeReadIsItsOwnCase) {
     EXPECT_FALSE(readImageStart((folder.path() / "folder.bin").string()));
 }
 
+// What is there but holds no image the tool could read to its end; nothing there, or a file, is no such case.
+TEST_F(ImageFileTest, TellsWhatIsThereButIsNoRegularFile) {
+    std::filesystem::create_directory(folder.path() / "folder.bin");
+
+    EXPECT_TRUE(presentButNotRegularFile((folder.path() / "folder.bin").string()));
+    EXPECT_FALSE(presentButNotRegularFile(write("good.bin", "\xE9\x01")));
+    EXPECT_FALSE(presentButNotRegularFile((folder.path() / "missing.bin").string()));
+}
+
 } // namespace

@@ -1,5 +1,4 @@
 #include "app/Centring.h"
-#include "console/RunState.h"
 #include "platform/qt/WindowSystem.h"
 #include "tests/support/FormFixture.h"
 

@@ -1,6 +1,7 @@
 #include "tests/support/ToolRunFixture.h"
 
 #include "tests/support/ChildSignals.h"
+#include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
 
 #include <QEventLoop>
@@ -72,7 +73,7 @@ TEST_F(StopRunTest, UserStopsARunAfterTheQuestionByButtonOrEscape) {
         scripted.questionAnswers = {kAnswerNo, kAnswerYes};
 
         way.stop(form); // No: the run goes on
-        EXPECT_TRUE(run().running());
+        EXPECT_FALSE(run().idle());
         EXPECT_TRUE(processRuns(toolId));
         way.stop(form);
         ASSERT_TRUE(waitForRunEnd());
@@ -103,7 +104,7 @@ TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) 
 
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(run().running());
+    EXPECT_FALSE(run().idle());
 
     scripted.questionAnswers = {kAnswerYes};
     form.close();
@@ -116,6 +117,91 @@ TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) 
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(scripted.questions.size(), 2u);
     expectStoppedRun(form, toolId);
+}
+
+// The question stays open while runs end behind it: a tool that writes down each run and waits while "hold" is
+// in the working folder; the test lets it end from inside the question.
+class QuestionOpenTest : public StopRunTest {
+protected:
+    QuestionOpenTest() { presentPorts({"COM3"}); }
+
+    TForm1& formWithHeldTool() {
+        QFile::remove("esptool.exe");
+        installTool(helperProgram("record_args"));
+        writeFile("hold", "");
+        TForm1& form = createShownForm();
+        pick(form.cbbPort, "COM3");
+        return form;
+    }
+
+    // While the question is open: the held run ends, and its end is served as the open dialog would serve it.
+    void endTheRunBehindTheQuestion() {
+        scripted.whileDialogOpen = [this] {
+            scripted.whileDialogOpen = nullptr;
+            QEventLoop untilEnded;
+            QObject::connect(&run(), &FlashingConsole::activityChanged, &untilEnded, [this, &untilEnded] {
+                if (run().activeRun() == nullptr)
+                    untilEnded.quit();
+            });
+            QTimer::singleShot(kSafetyNetMs, &untilEnded, [&untilEnded] { untilEnded.exit(1); });
+            QFile::remove("hold");
+            EXPECT_EQ(untilEnded.exec(), 0) << "the run did not end behind the question";
+            runsWhenTheQuestionClosed = runsLogged();
+        };
+    }
+
+    static int runsLogged() { return readFile("runs.log").count('\n'); }
+
+    int runsWhenTheQuestionClosed = -1;
+};
+
+// A detection step that ends while the user is asked whether to stop does not start the next one behind the
+// question: No goes on where the chain paused, Yes ends it there.
+TEST_F(QuestionOpenTest, DetectionChainWaitsForTheAnswer) {
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer == kAnswerYes ? "Yes" : "No");
+        QFile::remove("runs.log");
+        TForm1& form = formWithHeldTool();
+        form.bntDetectClick();
+        ASSERT_TRUE(waitForOutput());
+        endTheRunBehindTheQuestion();
+        scripted.questionAnswers = {answer};
+
+        pressEscape(form);
+
+        EXPECT_EQ(runsWhenTheQuestionClosed, 1) << "a step started behind the question";
+        if (answer == kAnswerNo) {
+            ASSERT_TRUE(waitForRunEnd());
+        }
+        EXPECT_TRUE(run().idle());
+        EXPECT_EQ(runsLogged(), answer == kAnswerNo ? 3 : 1);
+        EXPECT_EQ(run().detectStep(), answer == kAnswerNo ? 3 : 1);
+        EXPECT_EQ(form.lblStatut->text(), "STOPPED");
+        EXPECT_THAT(actionButtonsHidden(), ElementsAre(false, false, false, false));
+    }
+}
+
+// A run that ends while the close question is open: Yes closes the window at once, as nothing is left to stop;
+// No keeps it.
+TEST_F(QuestionOpenTest, RunEndingWhileTheCloseQuestionIsOpen) {
+    for (const int answer : {kAnswerNo, kAnswerYes}) {
+        SCOPED_TRACE(answer == kAnswerYes ? "Yes" : "No");
+        TForm1& form = formWithHeldTool();
+        scripted.questionAnswers = {kAnswerYes};
+        form.btnEraseClick();
+        ASSERT_TRUE(waitForOutput());
+        endTheRunBehindTheQuestion();
+        scripted.questionAnswers = {answer};
+
+        form.close();
+        QEventLoop untilClosed;
+        QTimer::singleShot(0, &untilClosed, &QEventLoop::quit);
+        untilClosed.exec();
+
+        EXPECT_TRUE(run().idle());
+        EXPECT_FALSE(run().runEnd().Stopped);
+        EXPECT_EQ(form.isVisible(), answer == kAnswerNo);
+    }
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(ToolRunTest, RunsThroughRunningStatusToStoppedStatus) {
     EXPECT_EQ(form.memLog->toPlainText(), "");
     EXPECT_TRUE(run().outputLines().isEmpty());
     EXPECT_EQ(run().outputText(), "");
-    EXPECT_NE(run().runnerThread(), nullptr);
+    EXPECT_NE(run().activeRun(), nullptr);
 
     ASSERT_TRUE(waitForRunEnd());
 
@@ -497,7 +497,11 @@ TEST_F(ToolRunTest, DetectionStepWithoutItsValueKeepsTheLogAndEndsTheChain) {
         {"no value printed", "Connecting...\nChip is ESP8266\n", 0, "esptool.exe reported no value."},
         {"nothing after the key", "Chip ID: \n", 0, "esptool.exe reported no value."},
     };
+    // A chain that went on would have its port and its tool.
+    presentPorts({"COM1"});
+    installHelperAsTool("print_args");
     TForm1& form = createForm();
+    pick(form.cbbPort, "COM1");
     feedRun(RunMode::ChipId, "Chip ID: 0x00000001\n");
     for (const FailedStepCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,6 +97,10 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>“%1” is empty: there is nothing to write.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.imagenotfile">
+        <source>“%1” is not a regular file but a device, a pipe or a folder: the flashing tool may read it for ever.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="unit1.imagetoolarge">
         <source>“%1” (%2 bytes) is larger than the chosen flash size (%3 MB).</source>
         <translation type="unfinished"></translation>

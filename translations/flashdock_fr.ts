@@ -99,6 +99,10 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>“%1” is empty: there is nothing to write.</source>
         <translation>« %1 » est vide : il n&apos;y a rien à écrire.</translation>
     </message>
+    <message id="unit1.imagenotfile">
+        <source>“%1” is not a regular file but a device, a pipe or a folder: the flashing tool may read it for ever.</source>
+        <translation>« %1 » n&apos;est pas un fichier ordinaire mais un périphérique, un tube ou un dossier : l&apos;outil de flashage pourrait le lire sans fin.</translation>
+    </message>
     <message id="unit1.imagetoolarge">
         <source>“%1” (%2 bytes) is larger than the chosen flash size (%3 MB).</source>
         <translation>« %1 » (%2 octets) dépasse la taille de flash choisie (%3 Mo).</translation>

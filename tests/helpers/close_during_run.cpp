@@ -29,8 +29,10 @@ void closeOnFirstOutput(TForm1& form) {
         else
             form.close();
     });
-    QObject::connect(&form.console(), &FlashingConsole::runEnded, &form,
-                     [&form] { toolStopped = form.console().runEnd().Stopped; });
+    QObject::connect(&form.console(), &FlashingConsole::activityChanged, &form, [&form](ConsoleActivity now) {
+        if (now == ConsoleActivity::Idle)
+            toolStopped = form.console().runEnd().Stopped;
+    });
 }
 
 // Runs as the application object is made, before the windows exist: the run starts once the event loop does.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/FlashingConsole.h"
+#include "console/ToolRun.h"
 
 #include <QByteArray>
 
@@ -10,13 +11,15 @@
 // the console's own output handler, as the runner would.
 class ConsoleProbe {
 public:
-    static void startRun(FlashingConsole& console, RunMode mode) { console.beginRun(nullptr, mode, console.toolName_); }
+    static void startRun(FlashingConsole& console, RunMode mode) {
+        console.beginRun(new ToolRun(mode, console.toolName_, QByteArray(), &console));
+    }
     // The same, as a step of a detection chain that has just begun.
     static void startChainStep(FlashingConsole& console, RunMode mode) {
-        console.run_.beginChain();
+        console.chain_.begin();
         startRun(console, mode);
     }
-    static void toolEnded(FlashingConsole& console, const TRunEnd& end) { console.run_.toolEnded(end); }
+    static void toolEnded(FlashingConsole& console, const TRunEnd& end) { console.run_->end_ = end; }
     static void chunk(FlashingConsole& console, const QByteArray& bytes) {
         console.ProcessOutput(bytes.constData(), static_cast<int32_t>(bytes.size()));
     }

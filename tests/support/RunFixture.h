@@ -1,6 +1,9 @@
 #pragma once
 
 #include "console/FlashingConsole.h"
+#include "console/Questions.h"
+#include "console/ToolRun.h"
+#include "tests/support/ConsoleProbe.h"
 #include "tests/support/Files.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/SerialCommRegistry.h"
@@ -34,11 +37,16 @@ protected:
     // took longer than 30 s): every wait ends at the signal it waits for.
     static constexpr int kSafetyNetMs = 120000;
 
+    // Runs the console has begun since the window was shown, each with the log emptied.
+    int runsBegun = 0;
+
     // The window shown, as a user has it; what start-up had to say is forgotten.
     TForm1& createShownForm() {
         TForm1& shown = createForm();
         shown.show();
         scripted.informations.clear();
+        runsBegun = 0;
+        QObject::connect(&shown.console(), &FlashingConsole::logStarted, &shown, [this] { ++runsBegun; });
         return shown;
     }
 
@@ -62,8 +70,8 @@ protected:
     // of a whole detection chain.
     bool waitForRunEnd() {
         QEventLoop loop;
-        QObject::connect(&run(), &FlashingConsole::runEnded, &loop, [this, &loop] {
-            if (run().idle())
+        QObject::connect(&run(), &FlashingConsole::activityChanged, &loop, [&loop](ConsoleActivity now) {
+            if (now == ConsoleActivity::Idle)
                 loop.quit();
         });
         QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
@@ -105,10 +113,15 @@ protected:
     // once the window is gone: it is stopped, and waited for to its end. A run that does not end even then leaves
     // no safe way on, so the program stops here, saying why, rather than crash in a later test.
     void endActiveRun() {
-        if (form == nullptr || run().runnerThread() == nullptr)
+        if (form == nullptr || run().idle())
             return;
+        if (run().activeRun() != nullptr && !run().activeRun()->toolRunning()) {
+            ConsoleProbe::end(run()); // fed by the test, which had no need to end it
+            return;
+        }
         ADD_FAILURE() << "A run was still active at the end of the test; stopping it";
-        run().runnerThread()->RequestStop();
+        scripted.questionAnswers = {kAnswerYes};
+        run().askToStop();
         if (waitForRunEnd())
             return;
         std::fprintf(stderr,
@@ -126,7 +139,7 @@ protected:
     }
 
     // Nothing was started: no worker was made for a run.
-    bool noRunStarted() const { return run().idle() && run().runnerThread() == nullptr; }
+    bool noRunStarted() const { return run().idle() && run().activeRun() == nullptr; }
 
     // Counts how often a widget is shown, and calls `onShow` each time.
     class ShowCounter : public QObject {

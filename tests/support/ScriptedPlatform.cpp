@@ -30,6 +30,8 @@ void ScriptedPlatform::showError(const QString& text) {
 int ScriptedPlatform::askQuestion(const QString& caption, const QString& message,
                                   const std::vector<QuestionButton>& buttons, int defaultResult) {
     questions.push_back({caption, message, buttons, defaultResult});
+    if (whileDialogOpen)
+        whileDialogOpen();
     if (questionAnswers.empty())
         return 0;
     const int answer = questionAnswers.front();
@@ -44,6 +46,8 @@ std::optional<QString> ScriptedPlatform::selectDirectory(const QString& initialD
 
 std::optional<QString> ScriptedPlatform::selectSaveFile(const SaveDialogRequest& request) {
     saveRequests.push_back(request);
+    if (whileDialogOpen)
+        whileDialogOpen();
     return takeFront(saveAnswers);
 }
 

@@ -31,6 +31,8 @@ public:
 
     std::deque<int> questionAnswers; // answers to the next questions; none left: the dialog is closed
     std::vector<Question> questions;
+    // Runs while a question, or the save dialog, would be open, as the event loop goes on behind a modal dialog.
+    std::function<void()> whileDialogOpen;
 
     std::deque<std::optional<QString>> directoryAnswers;        // none left: cancelled
     std::vector<std::pair<QString, QString>> directoryRequests; // initial folder, title

@@ -21,6 +21,8 @@ constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
 QString problemText(ImageProblem problem, const QString& name, std::uint64_t size, const QByteArray& flashSize) {
     switch (problem) {
+    case ImageProblem::NotRegularFile:
+        return unit1::imagenotfile().arg(name);
     case ImageProblem::Empty:
         return unit1::imageempty().arg(name);
     case ImageProblem::NotApplicationImage:
@@ -37,9 +39,10 @@ QByteArray backupLength(const QByteArray& sizeText) {
 } // namespace
 
 // Every command in one protocol: refused while a run is active, then its own checks and questions, then the
-// run, which Exec refuses in turn if another started while a question was open.
+// run, which Exec refuses in turn if another started while a question was open. What the tool is handed is read
+// after the questions: the board may have gone meanwhile.
 void FlashingConsole::runCommand(RunMode mode, const CommandArguments& arguments) {
-    if (refusedWhileRunning())
+    if (refusedWhile(!idle()))
         return;
     if (const std::optional<QByteArrayList> ready = arguments(choices_.choices()))
         Exec(toolName_, *ready, mode);
@@ -58,38 +61,66 @@ void FlashingConsole::backup() {
 }
 
 std::optional<QByteArrayList> FlashingConsole::flashArguments(const ConsoleChoices& chosen) {
-    const int image = chosen.firmwareIndex;
-    if (firmwareList_.isEmpty() || image < 0 || image >= firmwareList_.size() || chosen.portIndex < 0 ||
+    if (firmwareList_.isEmpty() || !isImageIndex(chosen.firmwareIndex) || chosen.portIndex < 0 ||
         chosen.flashModeIndex < 0) {
         platform().showInformation(unit1::chooseoption());
         return std::nullopt;
     }
-    if (!imageAccepted(firmwareList_.at(image), chosen))
+    if (!imageAccepted(firmwareList_.at(chosen.firmwareIndex), chosen))
         return std::nullopt;
-    return transferArguments(chosen.port) +
-           QByteArrayList{subcommandOf(RunMode::Flash), "--flash_mode", chosen.flashMode, "--flash_size",
-                          chosen.flashSize + "MB",      "--flash_freq", chosen.frequency, "0x0",
-                          firmwareList_.at(image)};
+    const std::optional<ConsoleChoices> now = choicesAfterQuestions();
+    if (!now)
+        return std::nullopt;
+    return transferArguments(now->port) + QByteArrayList{subcommandOf(RunMode::Flash),
+                                                         "--flash_mode",
+                                                         now->flashMode,
+                                                         "--flash_size",
+                                                         now->flashSize + "MB",
+                                                         "--flash_freq",
+                                                         now->frequency,
+                                                         "0x0",
+                                                         firmwareList_.at(now->firmwareIndex)};
 }
 
-// A good image asks nothing. One that would leave a board that does not start is written only on the user's
-// Yes; one that cannot be read is left to the tool, which says why.
+bool FlashingConsole::isImageIndex(int index) const {
+    return index >= 0 && index < firmwareList_.size();
+}
+
+// A good image asks nothing. One that would leave a board that does not start, or that the tool may read for
+// ever, is written only on the user's Yes; one that cannot be read is left to the tool, which says why.
 bool FlashingConsole::imageAccepted(const QByteArray& image, const ConsoleChoices& chosen) {
-    const std::optional<std::uint64_t> flashBytes =
-        chosen.flashSizeIndex >= 0 ? std::optional<std::uint64_t>(chosen.flashSize.toULongLong() * kMebibyte)
-                                   : std::nullopt;
-    const std::optional<ImageStart> start = readImageStart(image.toStdString());
-    if (!start)
-        return true;
-    const std::vector<ImageProblem> problems = imageProblems(*start, flashBytes);
+    const std::string path = image.toStdString();
+    std::vector<ImageProblem> problems{ImageProblem::NotRegularFile};
+    std::uint64_t size = 0;
+    if (!presentButNotRegularFile(path)) {
+        const std::optional<ImageStart> start = readImageStart(path);
+        if (!start)
+            return true;
+        const std::optional<std::uint64_t> flashBytes =
+            chosen.flashSizeIndex >= 0 ? std::optional<std::uint64_t>(chosen.flashSize.toULongLong() * kMebibyte)
+                                       : std::nullopt;
+        problems = imageProblems(*start, flashBytes);
+        size = start->size;
+    }
     if (problems.empty())
         return true;
     const QString name = QFileInfo(QString::fromLocal8Bit(image)).fileName();
     QStringList lines;
     for (const ImageProblem problem : problems)
-        lines << problemText(problem, name, start->size, chosen.flashSize);
+        lines << problemText(problem, name, size, chosen.flashSize);
     lines << unit1::flashanyway();
     return answeredYes(unit1::checkimage(), lines.join('\n'), false);
+}
+
+// The box follows the system's ports, but perhaps not yet: it is brought up to date first. A port that left
+// while a question was open may by now be another board's name, or no board's: the box then has no choice.
+std::optional<ConsoleChoices> FlashingConsole::choicesAfterQuestions() {
+    followSystemPorts();
+    const ConsoleChoices now = choices_.choices();
+    if (now.portIndex >= 0)
+        return now;
+    platform().showInformation(unit1::choosecomport());
+    return std::nullopt;
 }
 
 std::optional<QByteArrayList> FlashingConsole::eraseArguments(const ConsoleChoices& chosen) {
@@ -101,7 +132,10 @@ std::optional<QByteArrayList> FlashingConsole::eraseArguments(const ConsoleChoic
         platform().showInformation(unit1::cancelerase());
         return std::nullopt;
     }
-    return portArguments(chosen.port) << subcommandOf(RunMode::Erase);
+    const std::optional<ConsoleChoices> now = choicesAfterQuestions();
+    if (!now)
+        return std::nullopt;
+    return portArguments(now->port) << subcommandOf(RunMode::Erase);
 }
 
 std::optional<QByteArrayList> FlashingConsole::backupArguments(const ConsoleChoices& chosen) {
@@ -119,9 +153,12 @@ std::optional<QByteArrayList> FlashingConsole::backupArguments(const ConsoleChoi
     // The tool itself replaces the file; only the user can allow that.
     if (QFileInfo(SaveDialog1.FileName).isFile() && !confirmed(unit1::writeesp()))
         return std::nullopt;
-    return transferArguments(chosen.port) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
-                                                           backupLength(chosen.flashSize),
-                                                           SaveDialog1.FileName.toLocal8Bit()};
+    const std::optional<ConsoleChoices> now = choicesAfterQuestions();
+    if (!now)
+        return std::nullopt;
+    return transferArguments(now->port) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
+                                                         backupLength(now->flashSize),
+                                                         SaveDialog1.FileName.toLocal8Bit()};
 }
 
 // Nothing of an earlier backup is reused: every press starts in the working folder with "backup.bin".

@@ -3,9 +3,9 @@
 #include "platform/qt/Platform.h"
 
 void FlashingConsole::detect() {
-    if (refusedWhileRunning())
+    if (refusedWhile(!idle()))
         return;
-    run_.beginChain();
+    chain_.begin();
     detectAll();
 }
 
@@ -17,18 +17,17 @@ void FlashingConsole::detectAll() {
         endDetectionChain();
         return;
     }
-    if (run_.detectStep() >= static_cast<int32_t>(kDetectionSteps.size())) {
+    if (!chain_.hasStepLeft()) {
         endDetectionChain();
         return;
     }
-    const RunMode mode = kDetectionSteps[static_cast<size_t>(run_.detectStep())].mode;
-    Exec(toolName_, detectionArguments(port, mode), mode);
+    Exec(toolName_, detectionArguments(port, chain_.stepMode()), chain_.stepMode());
 }
 
 // Reached from the end of a run, the buttons are hidden and nothing else would show them again.
 void FlashingConsole::endDetectionChain() {
-    run_.endChain();
-    emit actionButtonsVisibleChanged(true);
+    chain_.end();
+    publishActivity();
 }
 
 void FlashingConsole::readMacAddress() {
