@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "platform/PortSource.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
 #include "platform/qt/DisplayStart.h"
@@ -68,6 +69,7 @@ int runApplication(int argc, char** argv) {
     installStartupTranslation(application);
     installUiHandOver();
     const RegistryBackendOverride systemRegistryInUse(systemRegistry());
+    const PortSourceOverride systemPortsInUse(systemSerialPorts);
 
     TForm1 form1;
     TForm2 form2;
