@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-// These systems have no registry; nothing of theirs is read from one.
+// These systems have no registry: no key opens.
 RegistryBackend& systemRegistry() {
     return registryWithoutKeys();
 }
