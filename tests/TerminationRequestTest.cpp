@@ -71,6 +71,12 @@ TEST_F(TerminationRequestTest, SecondRequestDuringTheStopLeavesNoToolBehind) {
         QFile::remove("tool.pid");
         QFile::remove("interrupted");
         QProcess application;
+        // As from a terminal, whatever this test's own starter ignores: Flashdock keeps ignoring what it was
+        // started ignoring.
+        application.setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+        });
         startApplicationWithRun(application, "outside");
         const long toolId = waitForTool(application);
         ASSERT_GT(toolId, 0);
