@@ -4,6 +4,7 @@
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "platform/PortSource.h"
 #include "platform/Registry.h"
 #include "platform/Thread.h"
 #include "platform/qt/DisplayStart.h"
@@ -68,6 +69,7 @@ int runApplication(int argc, char** argv) {
     installStartupTranslation(application);
     installUiHandOver();
     const RegistryBackendOverride systemRegistryInUse(systemRegistry());
+    const PortSourceOverride systemPortsInUse(systemSerialPorts);
 
     TForm1 form1;
     TForm2 form2;
@@ -78,7 +80,8 @@ int runApplication(int argc, char** argv) {
     // A picture Qt reads without a plug-in, as no SVG reader comes with Qt's base packages. Set once the window
     // is up: reading it would hold the window back by a millisecond, and the desktop takes the icon at any time.
     QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/flashdock-64.png"))); });
-    const int exitCode = QApplication::exec();
+    // A request to end that came during start-up, while one of its message boxes was up, ended only that box.
+    const int exitCode = terminationRequested() ? 0 : QApplication::exec();
 
     // The event loop can also end without the window's question, as when the session ends: a run still active
     // is stopped and seen to its end. Then no worker may reach the windows destroyed below.

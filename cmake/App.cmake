@@ -1,8 +1,8 @@
 # The layers with the toolkit:
 #   flashdock_platform_qt  platform/qt/: the desktop seam with its Qt implementation, dialog objects, label clicks,
 #                          list item heights, the Qt event loop as the hand-over's UI thread, the port-change
-#                          notifier; on Linux, the serial ports Qt finds presented as the registry's serial-device
-#                          map, and udev's word of devices coming and going
+#                          notifier; on Linux, the serial ports Qt finds as the system's port source, and udev's
+#                          word of devices coming and going
 #   flashdock_console      console/: what the main window does with the flashing tool, without a widget
 #   flashdock_app          app/ with its windows, above the console
 add_library(flashdock_platform_qt STATIC
@@ -20,12 +20,11 @@ target_link_libraries(flashdock_platform_qt PUBLIC flashdock_platform Qt6::Widge
 set_target_properties(flashdock_platform_qt PROPERTIES AUTOMOC ON)
 # The tool's bytes become text only where a widget shows them, never by accident.
 target_compile_definitions(flashdock_platform_qt PUBLIC QT_NO_CAST_FROM_BYTEARRAY)
-# Each system's side of the windows; systems without a registry present their serial ports as its serial-device
-# map.
+# Each system's side of the windows; Linux finds its serial ports with Qt Serial Port.
 if(WIN32)
     target_sources(flashdock_platform_qt PRIVATE platform/qt/WindowSystem_win.cpp)
 else()
-    target_sources(flashdock_platform_qt PRIVATE platform/qt/PortWatch_linux.cpp platform/qt/Registry_linux.cpp
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/PortSource_linux.cpp platform/qt/PortWatch_linux.cpp
         platform/qt/WindowSystem_posix.cpp)
     target_link_libraries(flashdock_platform_qt PRIVATE Qt6::SerialPort PkgConfig::UDEV)
 endif()

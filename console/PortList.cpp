@@ -1,36 +1,18 @@
 #include "console/PortList.h"
 
-#include "platform/Registry.h"
-#include "platform/SerialDeviceMap.h"
+#include "platform/PortSource.h"
+
+#include <algorithm>
 
 namespace {
-constexpr int kHighestProbedDevice = 20;
-
-bool anyProbedDeviceExists(const TRegistry& registry) {
-    bool found = false;
-    // Every name is probed; an earlier hit does not stop the others.
-    for (int number = 0; number <= kHighestProbedDevice; ++number)
-        if (registry.ValueExists(serialDeviceName(number)))
-            found = true;
-    return found;
+// The tool would read such a name as an option rather than as its port.
+bool looksLikeAnOption(const std::string& port) {
+    return !port.empty() && port[0] == '-';
 }
 } // namespace
 
 std::vector<std::string> listSerialPorts() {
-    std::vector<std::string> ports;
-    TRegistry registry;
-    registry.Access = kRegistryKeyRead;
-    registry.RootKey = RegistryRoot::LocalMachine;
-    // A key that fails to open makes every query below find nothing, so the list stays empty.
-    registry.OpenKeyReadOnly(kSerialCommKey);
-    if (!anyProbedDeviceExists(registry))
-        return ports;
-    for (const std::string& name : registry.GetValueNames()) {
-        try {
-            ports.push_back(registry.ReadString(name));
-        } catch (const RegistryError&) {
-            // A value without a string names no port; the others still do.
-        }
-    }
+    std::vector<std::string> ports = serialPortsFromSource();
+    ports.erase(std::remove_if(ports.begin(), ports.end(), looksLikeAnOption), ports.end());
     return ports;
 }

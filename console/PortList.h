@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// The names of the machine's serial ports, from the system's serial-device map in its enumeration order,
-// duplicates kept. Empty when the map is missing or none of its values is named like a serial device
-// numbered 0 to 20. Reports no error.
+// The names of the machine's serial ports, as the port source in use finds them (the system's once the program
+// has started), in its order, duplicates kept; a name that begins with '-' is left out, since the tool would
+// read it as an option. Reports no error.
 std::vector<std::string> listSerialPorts();

@@ -10,11 +10,14 @@ RegistryBackend* installed = nullptr;
 } // namespace
 
 RegistryBackend& registryBackend() {
-    if (installed == nullptr) {
-        static RegistryWithoutKeys withoutKeys;
-        installed = &withoutKeys;
-    }
+    if (installed == nullptr)
+        installed = &registryWithoutKeys();
     return *installed;
+}
+
+RegistryBackend& registryWithoutKeys() {
+    static RegistryWithoutKeys withoutKeys;
+    return withoutKeys;
 }
 
 RegistryBackendOverride::RegistryBackendOverride(RegistryBackend& replacement)

@@ -42,13 +42,17 @@ public:
 // The backend in use: the one installed last; with none installed, a registry without keys.
 RegistryBackend& registryBackend();
 
+// A registry in which no key opens.
+RegistryBackend& registryWithoutKeys();
+
 // Installs `replacement` until the guard goes away: the system's registry at start-up, memory keys in tests.
 class RegistryBackendOverride : public ScopedOverride<RegistryBackend*> {
 public:
     explicit RegistryBackendOverride(RegistryBackend& replacement);
 };
 
-// The system's own registry, which the program installs at start-up. Each system's backend defines it.
+// The system's own registry, which the program installs at start-up. Each system's backend defines it; a system
+// without a registry has one without keys.
 RegistryBackend& systemRegistry();
 
 class RegistryError : public std::runtime_error {

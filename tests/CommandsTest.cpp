@@ -216,7 +216,8 @@ TEST_F(CommandsTest, EraseWithoutPortAsksNothing) {
 TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "COM3");
-    for (const std::optional<int> answer : {std::optional<int>(7), std::optional<int>(2), std::optional<int>()}) {
+    for (const std::optional<int> answer :
+         {std::optional<int>(kAnswerNo), std::optional<int>(2), std::optional<int>()}) {
         SCOPED_TRACE(answer.value_or(-1));
         scripted.informations.clear();
         scripted.questions.clear();
@@ -231,18 +232,18 @@ TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
         EXPECT_EQ(question.caption, "Erase ESP");
         EXPECT_EQ(question.message, "Are you sure ?");
         ASSERT_EQ(question.buttons.size(), 2u);
-        EXPECT_EQ(question.buttons[0].result, 6);
+        EXPECT_EQ(question.buttons[0].result, kAnswerYes);
         EXPECT_EQ(question.buttons[0].caption, "Yes");
-        EXPECT_EQ(question.buttons[1].result, 7);
+        EXPECT_EQ(question.buttons[1].result, kAnswerNo);
         EXPECT_EQ(question.buttons[1].caption, "No");
-        EXPECT_EQ(question.defaultResult, 6);
+        EXPECT_EQ(question.defaultResult, kAnswerYes);
     }
 }
 
 TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "my port");
-    scripted.questionAnswers = {6};
+    scripted.questionAnswers = {kAnswerYes};
 
     form.btnEraseClick();
 
@@ -319,7 +320,7 @@ TEST_F(CommandsTest, BackupCancelledOrNotAllowedToReplaceDoesNothingAtAll) {
 
     form.btnBackupClick(); // the save dialog cancelled
     scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
-    scripted.questionAnswers = {7};
+    scripted.questionAnswers = {kAnswerNo};
     form.btnBackupClick();
 
     EXPECT_THAT(scripted.informations, IsEmpty());
@@ -337,7 +338,7 @@ TEST_F(CommandsTest, BackupAllowedToReplaceHandsTheFileToTheTool) {
     pick(form.cbbPort, "COM3");
     pick(form.cbbFlashSize, "4");
     scripted.saveAnswers = {QDir::current().absoluteFilePath("existing.bin")};
-    scripted.questionAnswers = {6};
+    scripted.questionAnswers = {kAnswerYes};
 
     form.btnBackupClick();
 
@@ -357,7 +358,7 @@ protected:
     void backUpOneMegabyteTo(const QString& fileName) {
         form->cbbFlashSize->setCurrentIndex(form->cbbFlashSize->findText("1"));
         scripted.saveAnswers = {QDir::current().absoluteFilePath(fileName)};
-        scripted.questionAnswers = {6}; // replace an earlier backup
+        scripted.questionAnswers = {kAnswerYes}; // replace an earlier backup
         form->btnBackupClick();
         ASSERT_TRUE(waitForRunEnd());
     }
@@ -379,7 +380,7 @@ TEST_F(CommandsOnSimulatedChipTest, FlashedImageComesBackInTheBackupAndEraseLeav
     ASSERT_EQ(backup.size(), 1024 * 1024);
     EXPECT_EQ(backup.left(image.size()), image);
 
-    scripted.questionAnswers = {6};
+    scripted.questionAnswers = {kAnswerYes};
     form.btnEraseClick();
     ASSERT_TRUE(waitForRunEnd());
     backUpOneMegabyteTo("backup.bin");

@@ -182,7 +182,7 @@ TEST_F(DetectionTest, AfterAFinishedChainOtherRunsEndAsBeforeAndDetectStartsAgai
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
 
-    scripted.questionAnswers = {6};
+    scripted.questionAnswers = {kAnswerYes};
     form.btnEraseClick();
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(recordedRuns().size(), 4);
@@ -218,7 +218,7 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     pick(form.cbbPort, "COM3");
     pick(form.cbbFlashSize, "4");
     form.cbbFirmware->setCurrentIndex(0);
-    scripted.questionAnswers = {6, 6};
+    scripted.questionAnswers = {kAnswerYes, kAnswerYes};
     const std::vector<QPushButton*> actionButtons = {form.btnStart, form.bntDetect, form.btnErase, form.btnBackup};
     form.btnStartClick();
     ASSERT_TRUE(waitForOutput());

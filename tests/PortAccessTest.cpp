@@ -44,7 +44,7 @@ TEST_F(PortAccessTest, RefusedDeviceIsNamedWithTheFixInsteadOfARun) {
     refuseDevice();
     TForm1& form = createShownForm();
     pick(form.cbbPort, kDevice);
-    scripted.questionAnswers = {6};
+    scripted.questionAnswers = {kAnswerYes};
 
     form.btnEraseClick();
 
@@ -75,7 +75,7 @@ TEST_F(PortAccessTest, OnlyDevicePathsAreCheckedAndThoseAllowedRun) {
                                 QStringLiteral("rfc2217://192.168.1.20:4000"), QStringLiteral("SIM0"), kDevice}) {
         SCOPED_TRACE(port.toStdString());
         pick(form.cbbPort, port);
-        scripted.questionAnswers = {6};
+        scripted.questionAnswers = {kAnswerYes};
 
         form.btnEraseClick();
 

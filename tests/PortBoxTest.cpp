@@ -1,15 +1,13 @@
-#include "platform/SerialDeviceMap.h"
 #include "tests/support/ComboBoxes.h"
 #include "tests/support/FormFixture.h"
-#include "tests/support/MemoryRegistry.h"
 #include "tests/support/NamedCase.h"
-#include "tests/support/SerialCommRegistry.h"
+#include "tests/support/ScriptedPorts.h"
 
 #include <QAbstractItemView>
 
 namespace {
 
-class PortBoxTest : public FormFixture, protected SerialCommRegistry {};
+class PortBoxTest : public FormFixture, protected ScriptedPorts {};
 
 void expectNoPortChosen(const QComboBox& box) {
     EXPECT_EQ(box.currentIndex(), -1);
@@ -35,7 +33,7 @@ TEST_F(PortBoxTest, ListShowsLongPortNamesWhole) {
     form.cbbPort->hidePopup();
 }
 
-TEST_F(PortBoxTest, MissingKeyLeavesTheBoxEmptyWithoutAMessage) {
+TEST_F(PortBoxTest, NoPortsLeaveTheBoxEmptyWithoutAMessage) {
     TForm1& form = createForm();
 
     EXPECT_EQ(form.cbbPort->count(), 0);

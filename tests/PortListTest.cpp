@@ -1,12 +1,11 @@
 #include "console/PortList.h"
+#include "platform/NamedPorts.h"
+#include "platform/PortSource.h"
 #include "platform/SerialDeviceMap.h"
 #include "tests/support/MemoryRegistry.h"
 #include "tests/support/NamedCase.h"
 #include "tests/support/PortListCases.h"
-#include "tests/support/SerialCommRegistry.h"
-
-#include <QByteArray>
-#include <QtGlobal>
+#include "tests/support/ScriptedPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +13,66 @@ namespace {
 
 using Ports = std::vector<std::string>;
 
-class PortListTest : public SerialCommRegistry, public testing::TestWithParam<PortListCase> {};
+// What a source finds, and the list the port box gets from it.
+struct SourceCase : NamedCase<SourceCase> {
+    Ports found;
+    Ports expected;
+};
 
-TEST_P(PortListTest, ListsEveryStringValueOnceAProbedNameExists) {
-    setSerialComm(GetParam().values);
+class PortListTest : public ScriptedPorts, public testing::TestWithParam<SourceCase> {};
+
+TEST_P(PortListTest, ListsWhatTheSourceFindsButNamesTheToolWouldTakeForOptions) {
+    presentPorts(GetParam().found);
+
+    EXPECT_EQ(listSerialPorts(), GetParam().expected);
+}
+
+Ports manyPorts() {
+    Ports ports;
+    for (int number = 0; number < 24; ++number) // beyond the numbers a serial-device map is probed for
+        ports.push_back("/dev/ttyUSB" + std::to_string(number));
+    ports.push_back("socket://127.0.0.1:5555");
+    return ports;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PortListTest,
+    testing::Values(SourceCase{"None", {}, {}}, SourceCase{"ManyInTheSourcesOrder", manyPorts(), manyPorts()},
+                    SourceCase{"DuplicatesKept", {"COM3", "COM1", "COM3"}, {"COM3", "COM1", "COM3"}},
+                    SourceCase{"NamesBeginningWithADashLeftOut",
+                               {"-h", "COM3", "--port=COM4", "-", "my-port", "/dev/ttyUSB0"},
+                               {"COM3", "my-port", "/dev/ttyUSB0"}},
+                    SourceCase{"OnlyADashName", {"--help"}, {}}),
+    testing::PrintToStringParamName());
+
+// The serial-device map of Windows, as the port source there reads it, held in memory.
+class SerialDeviceMapInMemory {
+public:
+    MemoryRegistry registry;
+
+private:
+    RegistryBackendOverride useRegistry_{registry};
+    PortSourceOverride useMap_{serialDeviceMapPorts};
+};
+
+class SerialDeviceMapPortsTest : public SerialDeviceMapInMemory, public testing::TestWithParam<PortListCase> {};
+
+TEST_P(SerialDeviceMapPortsTest, ListsEveryStringValueOnceAProbedNameExists) {
+    registry.setKey(RegistryRoot::LocalMachine, kSerialCommKey, GetParam().values);
 
     EXPECT_EQ(listSerialPorts(), GetParam().expected);
     EXPECT_EQ(registry.openKeys(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PortListTest, testing::ValuesIn(kPortListCases), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Keys, SerialDeviceMapPortsTest, testing::ValuesIn(kPortListCases),
+                         testing::PrintToStringParamName());
 
-class PortListSourceTest : public SerialCommRegistry, public testing::Test {};
+class SerialDeviceMapKeyTest : public SerialDeviceMapInMemory, public testing::Test {};
 
-TEST_F(PortListSourceTest, MissingKeyGivesEmptyList) {
+TEST_F(SerialDeviceMapKeyTest, MissingKeyGivesEmptyList) {
     registry.setKey(RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", {{"\\Device\\Serial0", "COM1"}});
 
     EXPECT_EQ(listSerialPorts(), Ports{});
-}
-
-TEST_F(PortListSourceTest, DeviceMapOfASystemWithoutRegistryListsEveryPortInOrder) {
-    Ports ports;
-    for (int number = 0; number < 24; ++number) // beyond the probed numbers
-        ports.push_back("/dev/ttyUSB" + std::to_string(number));
-    ports.push_back("socket://127.0.0.1:5555");
-    setSerialComm(serialCommValues(ports));
-
-    EXPECT_EQ(listSerialPorts(), ports);
 }
 
 struct ExtraPortsCase : NamedCase<ExtraPortsCase> {

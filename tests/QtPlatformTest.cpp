@@ -1,4 +1,5 @@
 #include "platform/qt/QtPlatform.h"
+#include "console/Questions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kYes = 6;
-constexpr int kNo = 7;
 
 // A box that ignored the user would keep the test waiting for ever.
 void failIfStillOpen(QMessageBox& box) {
@@ -73,9 +71,10 @@ TEST(QtPlatformTest, QuestionBoxAnswersYesOnlyForItsYesButton) {
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         onceTheBoxShows(c.answer);
-        const int result = platform.askQuestion("Erase ESP", "Are you sure ?", {{kYes, "Yes"}, {kNo, "No"}}, kYes);
-        EXPECT_EQ(result == kYes, c.yes);
-        EXPECT_EQ(result == kNo, c.no);
+        const int result =
+            platform.askQuestion("Erase ESP", "Are you sure ?", {{kAnswerYes, "Yes"}, {kAnswerNo, "No"}}, kAnswerYes);
+        EXPECT_EQ(result == kAnswerYes, c.yes);
+        EXPECT_EQ(result == kAnswerNo, c.no);
     }
 }
 
@@ -98,8 +97,10 @@ TEST(QtPlatformTest, EveryBoxShowsItsTextAsWrittenNotAsMarkup) {
     const std::vector<BoxCase> cases = {
         {"information", [](QtPlatform& platform, const QString& text) { platform.showInformation(text); }},
         {"error", [](QtPlatform& platform, const QString& text) { platform.showError(text); }},
-        {"question", [](QtPlatform& platform,
-                        const QString& text) { platform.askQuestion("Erase ESP", text, {{kYes, "Yes"}}, kYes); }},
+        {"question",
+         [](QtPlatform& platform, const QString& text) {
+             platform.askQuestion("Erase ESP", text, {{kAnswerYes, "Yes"}}, kAnswerYes);
+         }},
     };
     QtPlatform platform;
     for (const BoxCase& c : cases) {

@@ -1,6 +1,6 @@
 #include "platform/SerialDevices.h"
 #include "console/PortList.h"
-#include "platform/Registry.h"
+#include "platform/PortSource.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/Files.h"
 #include "tests/support/NamedCase.h"
@@ -72,10 +72,11 @@ TEST(UdevSerialDevicesTest, ListsWhatQtsEnumerationLists) {
     EXPECT_EQ(*devices, qtSerialDevices());
 }
 
-// The machine's own devices come first and vary; only their form and the extra ports after them are fixed.
-TEST(SystemRegistryTest, ListsDevicesThenExtraPorts) {
-    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; SIM1");
-    const RegistryBackendOverride useSystem(systemRegistry());
+// The machine's own devices come first and vary; only their form and the extra ports after them are fixed. A
+// name the tool would take for an option is not listed.
+TEST(SystemPortSourceTest, ListsDevicesThenExtraPorts) {
+    const ScopedEnvironmentVariable extraPorts("FLASHDOCK_EXTRA_PORTS", " socket://127.0.0.1:5555 ;; -h; SIM1");
+    const PortSourceOverride useSystem(systemSerialPorts);
 
     const Ports ports = listSerialPorts();
 
@@ -103,7 +104,7 @@ protected:
     }
 
     static Ports systemPorts() {
-        const RegistryBackendOverride useSystem(systemRegistry());
+        const PortSourceOverride useSystem(systemSerialPorts);
         return listSerialPorts();
     }
 };
@@ -125,6 +126,7 @@ TEST_F(PortFolderTest, PluggedSimulatedPortsComeAndGoInNameOrder) {
     simulator("plug", "SIM2");
     simulator("plug", "SIM1");
     writeFileContents(chips.path() / "ports" / ".SIM3", ""); // a hidden file is no port
+    writeFileContents(chips.path() / "ports" / "-SIM4", ""); // nor one the tool would take for an option
 
     EXPECT_EQ(systemPorts(), withDevices({"SIM1", "SIM2", "socket://127.0.0.1:5555"}));
 

@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPlugging{"FolderClimb", {"plug", ".."}, "plug: the port NAME may hold only letters"},
                     BadPlugging{"Path", {"plug", "a/b"}, "plug: the port NAME may hold only letters"},
                     BadPlugging{"NetworkPort", {"plug", "socket://h:1"}, "plug: the port NAME may hold only letters"},
-                    BadPlugging{"HiddenFile", {"unplug", ".SIM1"}, "unplug: the port NAME may hold only letters"}),
+                    BadPlugging{"HiddenFile", {"unplug", ".SIM1"}, "unplug: the port NAME may hold only letters"},
+                    // Flashdock would pass it on, and the tool read it as an option.
+                    BadPlugging{"LooksLikeAnOption", {"plug", "-h"}, "plug: the port NAME may not begin with '-'"},
+                    BadPlugging{"LeadingDash", {"unplug", "-SIM1"}, "unplug: the port NAME may not begin with '-'"}),
     testing::PrintToStringParamName());
 
 } // namespace

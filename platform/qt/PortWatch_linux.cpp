@@ -1,5 +1,5 @@
+#include "platform/NamedPorts.h"
 #include "platform/PortWatch.h"
-#include "platform/SerialDeviceMap.h"
 #include "platform/UdevPointer_linux.h"
 
 #include <QSocketNotifier>

@@ -17,9 +17,14 @@ void chooseDensityScaling();
 
 // Ends the application's event loop, without closing its windows first, when the system asks the program to end:
 // on POSIX SIGTERM (a logout, a shutdown), SIGHUP (its terminal gone) and SIGINT (Ctrl-C in its terminal), which
-// no longer reach the tool, a process group of its own. On Windows the session's end comes as a message the
-// toolkit handles. Call once the application object exists.
+// no longer reach the tool, a process group of its own. The first request ends the loops running then, once;
+// later ones change nothing, so that the program can still see its tool stopped. On Windows the session's end
+// comes as a message the toolkit handles. Call once the application object exists.
 void quitOnTerminationRequests();
+
+// Whether a request to end has come, as one may while a message box of the start-up holds a loop of its own,
+// which is all that request ends: the application's own loop must then not start.
+bool terminationRequested();
 
 // Places the top-level `window` so that its outer frame, the rectangle the system gives the whole window, begins
 // at `position`.

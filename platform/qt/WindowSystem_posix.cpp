@@ -18,6 +18,8 @@ void chooseDensityScaling() {
 namespace {
 // Written by the signal handler, read by the event loop: only a write is safe in a handler.
 int terminationPipe[2] = {-1, -1};
+// Set by the first request, which alone ends the event loop.
+bool terminationBegun = false;
 
 extern "C" void noteTerminationRequest(int) {
     const char byte = 0;
@@ -35,6 +37,11 @@ void quitOnTerminationRequests() {
         char byte = 0;
         while (::read(terminationPipe[0], &byte, 1) > 0) {
         }
+        // A later request would end the loop that waits for the tool to stop, and the program would leave it
+        // running: the termination under way goes on as it is.
+        if (terminationBegun)
+            return;
+        terminationBegun = true;
         QCoreApplication::exit(0);
     });
     struct sigaction action{};
@@ -48,6 +55,10 @@ void quitOnTerminationRequests() {
             continue;
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+bool terminationRequested() {
+    return terminationBegun;
 }
 
 // Qt places a top-level window by its frame, which the window manager draws around it.

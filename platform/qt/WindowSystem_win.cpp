@@ -46,6 +46,10 @@ QPoint outerFramePosition(QWidget& window) {
 // Windows always has its desktop.
 void quitOnTerminationRequests() {}
 
+bool terminationRequested() {
+    return false;
+}
+
 QString unnamedDisplayReason(const QString&) {
     return QString();
 }

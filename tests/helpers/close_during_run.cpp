@@ -1,7 +1,8 @@
 // Flashdock as started by a user, who starts a tool run and closes the main window as soon as the tool's
 // first output is in the log, while the tool still runs, and answers Yes when asked whether to stop it (the
-// dialogs scripted); or, with FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX).
-// Prints a line once the application has ended.
+// dialogs scripted); or, with FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX);
+// or, with FLASHDOCK_TEST_END=outside, who leaves the run going for the test to end the application with
+// signals of its own. Prints a line once the application has ended.
 #include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
@@ -16,22 +17,20 @@
 #include <cstdio>
 
 namespace {
-bool closedDuringRun = false;
+bool endedDuringRun = false;
 bool toolStopped = false;
+
+const QByteArray ending = qgetenv("FLASHDOCK_TEST_END");
 
 void closeOnFirstOutput(TForm1& form) {
     QObject::connect(form.memLog, &QPlainTextEdit::textChanged, &form, [&form] {
-        if (closedDuringRun || form.memLog->toPlainText().isEmpty())
+        if (endedDuringRun || form.memLog->toPlainText().isEmpty())
             return;
-        closedDuringRun = form.lblStatut->text() == "RUNNING";
-        if (qgetenv("FLASHDOCK_TEST_END") == "terminate")
+        endedDuringRun = form.lblStatut->text() == "RUNNING";
+        if (ending == "terminate")
             std::raise(SIGTERM);
         else
             form.close();
-    });
-    QObject::connect(&form.console(), &FlashingConsole::activityChanged, &form, [&form](ConsoleActivity now) {
-        if (now == ConsoleActivity::Idle)
-            toolStopped = form.console().runEnd().Stopped;
     });
 }
 
@@ -40,7 +39,15 @@ void startRunOnceUp() {
     QTimer::singleShot(0, [] {
         TForm1& form = *consoleState.Form1;
         form.console().Exec(form.console().toolName(), {"started"}, RunMode::Erase);
-        closeOnFirstOutput(form);
+        QObject::connect(&form.console(), &FlashingConsole::activityChanged, &form, [&form](ConsoleActivity now) {
+            if (now == ConsoleActivity::Idle)
+                toolStopped = form.console().runEnd().Stopped;
+        });
+        if (ending != "outside")
+            closeOnFirstOutput(form);
+        else
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form,
+                             [&form] { endedDuringRun = !form.console().idle(); });
     });
 }
 } // namespace
@@ -51,7 +58,7 @@ int main(int argc, char** argv) {
     user.questionAnswers = {kAnswerYes};
     const PlatformOverride answering(user);
     const int exitCode = runApplication(argc, argv);
-    if (closedDuringRun && toolStopped)
+    if (endedDuringRun && toolStopped)
         std::printf(!user.questions.empty() ? "closed during a run, once the tool was stopped\n"
                                             : "ended during a run without a question, once the tool was stopped\n");
     return exitCode;

@@ -25,4 +25,6 @@ inline const std::vector<PortListCase> kPortListCases = {
     {"ValueWithoutStringIsSkipped",
      {{"\\Device\\Serial0", std::nullopt}, {"\\Device\\Serial1", "COM4"}, {"Other", std::nullopt}},
      {"COM4"}},
+    // The tool would take it for an option.
+    {"DataBeginningWithADashIsLeftOut", {{"\\Device\\Serial0", "-h"}, {"\\Device\\Serial1", "COM4"}}, {"COM4"}},
 };

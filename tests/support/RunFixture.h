@@ -6,7 +6,7 @@
 #include "tests/support/ConsoleProbe.h"
 #include "tests/support/Files.h"
 #include "tests/support/FormFixture.h"
-#include "tests/support/SerialCommRegistry.h"
+#include "tests/support/ScriptedPorts.h"
 
 #include <QDir>
 #include <QEvent>
@@ -29,9 +29,9 @@ inline void PrintTo(RunMode mode, std::ostream* out) {
     *out << '"' << factsOf(mode).tag.data() << '"';
 }
 
-// A main window whose commands start real runs: a tool program placed in the working folder, ports in an
-// in-memory registry, and a way to wait for the end of a run (or of a whole detection chain).
-class RunFixture : public FormFixture, protected SerialCommRegistry {
+// A main window whose commands start real runs: a tool program placed in the working folder, ports a test
+// lists, and a way to wait for the end of a run (or of a whole detection chain).
+class RunFixture : public FormFixture, protected ScriptedPorts {
 protected:
     // Only a safety net, generous for a machine whose cores are busy with other builds (a run under Wine there
     // took longer than 30 s): every wait ends at the signal it waits for.

@@ -47,20 +47,26 @@ protected:
         EXPECT_THAT(actionButtonsHidden(), testing::ElementsAre(false, false, false, false));
     }
 
-    // What the whole application printed when its run of a tool that writes and then waits was ended midway as
-    // `end` says (FLASHDOCK_TEST_END of close_during_run: empty for a closed window); it ended normally.
-    QByteArray outputOfApplicationEndedDuringRun(const QString& end = QString()) {
-        installHelperAsTool("write_then_wait_for_input");
+    // Starts the whole application in the working folder, with a run of the tool installed there, to be ended
+    // midway as `end` says (FLASHDOCK_TEST_END of close_during_run: empty for a closed window).
+    void startApplicationWithRun(QProcess& application, const QString& end) {
         writeFile("image.bin", applicationImage("firmware")); // no message box at start-up
-        QProcess application;
         application.setProgram(QString::fromStdString(helperProgram("close_during_run")));
         application.setWorkingDirectory(workFolder.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FLASHDOCK_TEST_END", end);
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-
         application.start();
+    }
+
+    // What the whole application printed when its run of a tool that writes and then waits was ended midway as
+    // `end` says; it ended normally.
+    QByteArray outputOfApplicationEndedDuringRun(const QString& end = QString()) {
+        installHelperAsTool("write_then_wait_for_input");
+        QProcess application;
+
+        startApplicationWithRun(application, end);
 
         EXPECT_TRUE(application.waitForFinished(kSafetyNetMs));
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);

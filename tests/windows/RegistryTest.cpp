@@ -1,6 +1,7 @@
 // The registry layer on the system's own registry: fixtures under HKEY_CURRENT_USER, written by the test.
 #include "platform/Registry.h"
 #include "console/PortList.h"
+#include "platform/PortSource.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SystemText_win.h"
 #include "tests/support/NamedCase.h"
@@ -108,6 +109,7 @@ TEST_P(PortListOnTheSystemRegistry, ListsEveryStringValueOnceAProbedNameExists) 
         key.setValue(value);
     RedirectedSerialComm registry(key.path());
     const RegistryBackendOverride useRegistry(registry);
+    const PortSourceOverride useSystem(systemSerialPorts);
 
     // Wine enumerates a key's values sorted by name, Windows as a rule in the order written; the order
     // itself is checked on the registry held in memory.
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PortListOnTheSystemRegistry, testing::ValuesIn(kP
 TEST(PortListOnTheSystemRegistryTest, MissingKeyGivesEmptyList) {
     RedirectedSerialComm registry(kFixtureParent + "\\missing");
     const RegistryBackendOverride useRegistry(registry);
+    const PortSourceOverride useSystem(systemSerialPorts);
 
     EXPECT_EQ(listSerialPorts(), std::vector<std::string>{});
 }

@@ -33,8 +33,9 @@ commands:
   read_flash ADDRESS LENGTH FILE
 
   plug NAME | unplug NAME (without other arguments)
-      make the port NAME (letters, digits, '-' and '_') appear in or vanish from Flashdock's port list: a file
-      in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it (./run.sh does)
+      make the port NAME (letters, digits, '-' and '_', not '-' first) appear in or vanish from Flashdock's
+      port list: a file in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it
+      (./run.sh does)
 
 environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)

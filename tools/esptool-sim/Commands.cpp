@@ -57,7 +57,7 @@ ImageReport reportOf(const ImageToWrite& image) {
     return {image.address, fs::file_size(image.file), textOfPath(image.file), in && first == kImageMagic};
 }
 
-void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace, const RunOutput& out) {
+void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace, const SimulatedOutput& out) {
     std::ifstream in(image.file, std::ios::binary);
     const std::uint64_t blocks = (image.size + kWriteBlockSize - 1) / kWriteBlockSize;
     std::vector<char> block(kWriteBlockSize);
@@ -76,7 +76,7 @@ void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace,
     out.imageWritten(image, pace);
 }
 
-void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
+void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
     std::vector<ImageReport> images;
     for (const ImageToWrite& image : options.images)
         images.push_back(reportOf(image));
@@ -88,7 +88,7 @@ void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, c
     out.writeFinished();
 }
 
-void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
+void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
     out.readStarting();
     if (std::uint64_t{options.readAddress} + options.readLength > chip.flashBytes())
         throw FatalError(std::to_string(options.readLength) + " bytes at " + address8(options.readAddress) +
@@ -109,7 +109,7 @@ void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, co
     file.commit();
 }
 
-void eraseFlash(SimulatedChip& chip, const Pace& pace, const RunOutput& out) {
+void eraseFlash(SimulatedChip& chip, const Pace& pace, const SimulatedOutput& out) {
     out.erasing();
     const auto duration = kEraseTimePerMegabyte * chip.flashMegabytes();
     pace.pause(duration);
@@ -117,7 +117,7 @@ void eraseFlash(SimulatedChip& chip, const Pace& pace, const RunOutput& out) {
     out.erased(std::chrono::duration<double>(duration).count());
 }
 
-void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, const RunOutput& out) {
+void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
     switch (options.command) {
     case Command::ReadMac:
         out.mac(macText(chip.mac()));
@@ -144,8 +144,8 @@ void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, c
 
 // The port is opened first, as a real tool opens it: a busy port ends the run before anything else.
 void run(const Options& options) {
-    const std::unique_ptr<RunOutput> out =
-        RunOutput::inStyle(chosenStyle(options, environmentValue("ESPTOOL_SIM_STYLE")), options);
+    const std::unique_ptr<SimulatedOutput> out =
+        SimulatedOutput::inStyle(chosenStyle(options, environmentValue("ESPTOOL_SIM_STYLE")), options);
     const Pace pace = paceFromEnvironment(options.baud);
     const std::string& port = *options.port;
     out->opening();

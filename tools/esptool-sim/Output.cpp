@@ -5,28 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iomanip>
 #include <iostream>
-#include <optional>
-#include <sstream>
-#include <thread>
 
 namespace sim {
 
 namespace {
 
-// A serial byte is a start bit, eight data bits and a stop bit.
-constexpr int kBitsPerSerialByte = 10;
-
 void show(const std::string& text) {
     if (!(std::cout << text << std::flush))
         throw OutputLost();
-}
-
-std::string oneDecimal(double value) {
-    std::ostringstream text;
-    text << std::fixed << std::setprecision(1) << value;
-    return text.str();
 }
 
 int percentOf(std::uint64_t part, std::uint64_t whole) {
@@ -37,42 +24,6 @@ int percentOf(std::uint64_t part, std::uint64_t whole) {
 
 void say(const std::string& line) {
     show(line + '\n');
-}
-
-void Pace::pause(std::chrono::duration<double> duration) const {
-    if (speedUp_ > 0)
-        std::this_thread::sleep_for(duration / speedUp_);
-}
-
-double Pace::kilobitsPerSecond() const {
-    return static_cast<double>(baud_) * 8 / kBitsPerSerialByte / 1000;
-}
-
-double Pace::transferSeconds(std::uint64_t bytes) const {
-    return static_cast<double>(bytes) * kBitsPerSerialByte / static_cast<double>(baud_);
-}
-
-void Pace::transfer(std::uint64_t bytes) const {
-    pause(std::chrono::duration<double>(transferSeconds(bytes)));
-}
-
-std::string Pace::transferReport(std::uint64_t bytes, const std::string& rateLabel) const {
-    return "in " + oneDecimal(transferSeconds(bytes)) + " seconds (" + rateLabel + oneDecimal(kilobitsPerSecond()) +
-           " kbit/s)";
-}
-
-Pace paceFromEnvironment(std::uint32_t baud) {
-    const std::optional<std::string> speed = environmentValue("ESPTOOL_SIM_SPEED");
-    if (!speed)
-        return Pace(1, baud);
-    if (*speed == "instant")
-        return Pace(0, baud);
-    const std::optional<std::uint32_t> speedUp = parseNumber(*speed);
-    if (!speedUp || *speedUp == 0)
-        throw FatalError("ESPTOOL_SIM_SPEED must be 'instant', a whole number of times a real board's speed, or "
-                         "unset, not " +
-                         quoted(*speed));
-    return Pace(*speedUp, baud);
 }
 
 namespace {
@@ -116,9 +67,9 @@ void sayFlashDevice(std::uint8_t manufacturer, std::uint32_t deviceId, int megab
 }
 
 // The lines that esptool.py, releases 2 to 4, prints alike.
-class EsptoolPyOutput : public RunOutput {
+class EsptoolPyOutput : public SimulatedOutput {
 public:
-    using RunOutput::RunOutput;
+    using SimulatedOutput::SimulatedOutput;
 
     void uploadingStub() const override { say("Uploading stub..."); }
     void stubRunning() const override {
@@ -303,9 +254,9 @@ std::string progressBar(const std::string& action, std::uint64_t address, std::u
            std::to_string(total) + " bytes... \n";
 }
 
-class Release5Output : public RunOutput {
+class Release5Output : public SimulatedOutput {
 public:
-    using RunOutput::RunOutput;
+    using SimulatedOutput::SimulatedOutput;
 
     void opening() const override {
         for (const UnderscoreName& name : options_.underscoreNames)
@@ -383,15 +334,15 @@ public:
 
 } // namespace
 
-void RunOutput::connecting() const {
+void SimulatedOutput::connecting() const {
     say("Connecting...");
 }
 
-void RunOutput::chipId(std::uint32_t chipId) const {
+void SimulatedOutput::chipId(std::uint32_t chipId) const {
     say("Chip ID: 0x" + hex(chipId, 8));
 }
 
-std::unique_ptr<RunOutput> RunOutput::inStyle(Style style, const Options& options) {
+std::unique_ptr<SimulatedOutput> SimulatedOutput::inStyle(Style style, const Options& options) {
     switch (style) {
     case Style::Release3:
     case Style::Release4:

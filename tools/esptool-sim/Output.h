@@ -1,11 +1,10 @@
 #pragma once
 
-// What the simulated tool prints and how long it takes: its output stream, the pace of a transfer at a given
-// baud rate, and the lines of each release's style.
+// What the simulated tool prints: its output stream and the lines of each release's style.
 
 #include "Arguments.h"
+#include "Pace.h"
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -23,27 +22,6 @@ struct OutputLost : std::runtime_error {
 // Every piece of output is flushed at once, so a reader sees it while the run goes on. Throws OutputLost.
 void say(const std::string& line);
 
-// How long things take: as long as with a real board, that many times faster, or no time at all when tests
-// ask for speed. A speed-up of 0 means no waits.
-class Pace {
-public:
-    Pace(double speedUp, std::uint32_t baud) : speedUp_(speedUp), baud_(baud) {}
-
-    void pause(std::chrono::duration<double> duration) const;
-    void transfer(std::uint64_t bytes) const;
-    // "in 26.7 seconds (92.2 kbit/s)", the rate after `rateLabel` when there is one.
-    std::string transferReport(std::uint64_t bytes, const std::string& rateLabel = "") const;
-
-private:
-    double transferSeconds(std::uint64_t bytes) const;
-    double kilobitsPerSecond() const;
-
-    double speedUp_;
-    std::uint32_t baud_;
-};
-
-Pace paceFromEnvironment(std::uint32_t baud);
-
 // One image of a write, as the output tells of it.
 struct ImageReport {
     std::uint32_t address = 0;
@@ -54,11 +32,11 @@ struct ImageReport {
 
 // The lines of a run in one release's style, part by part, in the order the run reaches them. Every line
 // is printed as it happens; the progress of a transfer comes in that release's form.
-class RunOutput {
+class SimulatedOutput {
 public:
-    static std::unique_ptr<RunOutput> inStyle(Style style, const Options& options);
-    explicit RunOutput(const Options& options) : options_(options) {}
-    virtual ~RunOutput() = default;
+    static std::unique_ptr<SimulatedOutput> inStyle(Style style, const Options& options);
+    explicit SimulatedOutput(const Options& options) : options_(options) {}
+    virtual ~SimulatedOutput() = default;
 
     // Printed before the port is opened.
     virtual void opening() const = 0;

@@ -37,10 +37,13 @@ std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& argu
     const std::string& command = arguments[0];
     if (arguments.size() != 2)
         throw UsageError(command + ": expected one port NAME");
-    if (!isPlainName(arguments[1]))
-        throw UsageError(command +
-                         ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(arguments[1]));
-    return PlugRequest{command == "plug" ? Plugging::In : Plugging::Out, arguments[1]};
+    const std::string& port = arguments[1];
+    if (!isPlainName(port))
+        throw UsageError(command + ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(port));
+    // Flashdock would hand such a name to the tool, which would take it for an option.
+    if (port[0] == '-')
+        throw UsageError(command + ": the port NAME may not begin with '-': " + quoted(port));
+    return PlugRequest{command == "plug" ? Plugging::In : Plugging::Out, port};
 }
 
 std::string carryOut(const PlugRequest& request, const fs::path& stateDirectory) {

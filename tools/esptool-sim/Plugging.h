@@ -23,8 +23,8 @@ struct PlugRequest {
 std::filesystem::path pluggedPortsFolder(const std::filesystem::path& stateDirectory);
 
 // "plug NAME" or "unplug NAME"; nothing for any other command line, which the tool's own parser reads. A
-// UsageError when the name is missing, followed by more, or not plain (letters, digits, '-' and '_'), since
-// it becomes a file name as it is.
+// UsageError when the name is missing, followed by more, not plain (letters, digits, '-' and '_'), since
+// it becomes a file name as it is, or begins with '-', which would reach the tool as an option.
 std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& arguments);
 
 // Plugs the port in or unplugs it; a port that is so already stays so. Returns the line that says what was done.

@@ -32,6 +32,12 @@ std::string hex(std::uint64_t value, int digits) {
     return text.str();
 }
 
+std::string oneDecimal(double value) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << value;
+    return text.str();
+}
+
 std::string address8(std::uint64_t address) {
     return "0x" + hex(address, 8);
 }

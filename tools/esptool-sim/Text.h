@@ -29,6 +29,8 @@ std::string pythonRepr(const std::string& text);
 
 std::string quoted(const std::string& text);
 std::string hex(std::uint64_t value, int digits);
+// "26.7": one digit after the point.
+std::string oneDecimal(double value);
 std::string address8(std::uint64_t address);
 std::vector<std::string> splitAt(const std::string& text, char separator);
 // The system's text for an errno value, such as "Permission denied".
