@@ -54,16 +54,29 @@ TEST_P(BadPluggingTest, IsAUsageErrorThatPlugsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, BadPluggingTest,
-    testing::Values(BadPlugging{"NoName", {"plug"}, "plug: expected one port NAME"},
-                    BadPlugging{"TwoNames", {"unplug", "SIM1", "SIM2"}, "unplug: expected one port NAME"},
-                    BadPlugging{"EmptyName", {"plug", ""}, "plug: the port NAME may hold only letters"},
-                    BadPlugging{"FolderClimb", {"plug", ".."}, "plug: the port NAME may hold only letters"},
-                    BadPlugging{"Path", {"plug", "a/b"}, "plug: the port NAME may hold only letters"},
-                    BadPlugging{"NetworkPort", {"plug", "socket://h:1"}, "plug: the port NAME may hold only letters"},
-                    BadPlugging{"HiddenFile", {"unplug", ".SIM1"}, "unplug: the port NAME may hold only letters"},
-                    // Flashdock would pass it on, and the tool read it as an option.
-                    BadPlugging{"LooksLikeAnOption", {"plug", "-h"}, "plug: the port NAME may not begin with '-'"},
-                    BadPlugging{"LeadingDash", {"unplug", "-SIM1"}, "unplug: the port NAME may not begin with '-'"}),
+    testing::Values(
+        BadPlugging{"NoName", {"plug"}, "plug: expected one port NAME"},
+        BadPlugging{"TwoNames", {"unplug", "SIM1", "SIM2"}, "unplug: expected one port NAME"},
+        BadPlugging{"EmptyName", {"plug", ""}, "plug: the port NAME may hold only letters"},
+        BadPlugging{"FolderClimb", {"plug", ".."}, "plug: the port NAME may hold only letters"},
+        BadPlugging{"Path", {"plug", "a/b"}, "plug: the port NAME may hold only letters"},
+        BadPlugging{"NetworkPort", {"plug", "socket://h:1"}, "plug: the port NAME may hold only letters"},
+        BadPlugging{"HiddenFile", {"unplug", ".SIM1"}, "unplug: the port NAME may hold only letters"},
+        // Flashdock would pass it on, and the tool read it as an option.
+        BadPlugging{"LooksLikeAnOption", {"plug", "-h"}, "plug: the port NAME may not begin with '-'"},
+        BadPlugging{"LeadingDash", {"unplug", "-SIM1"}, "unplug: the port NAME may not begin with '-'"},
+        BadPlugging{"LinkWithoutRate", {"plug", "SIM1", "--link"}, "plug: expected one port NAME"},
+        BadPlugging{"LinkOfAnUnplug", {"unplug", "SIM1", "--link", "230400"}, "unplug: expected one port NAME"},
+        BadPlugging{"AnotherOption", {"plug", "SIM1", "--top", "230400"}, "plug: expected one port NAME"},
+        BadPlugging{"RateInWords",
+                    {"plug", "SIM1", "--link", "fast"},
+                    "plug: --link takes RATE or RATE,half-way, the rate 115200 or more, not 'fast'"},
+        // No link carries less than the rate that every connection starts at.
+        BadPlugging{
+            "RateBelowTheConnections", {"plug", "SIM1", "--link", "9600"}, "plug: --link takes RATE or RATE,half-way"},
+        BadPlugging{"UnknownManner",
+                    {"plug", "SIM1", "--link", "230400,sometimes"},
+                    "plug: --link takes RATE or RATE,half-way"}),
     testing::PrintToStringParamName());
 
 } // namespace

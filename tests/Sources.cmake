@@ -2,7 +2,7 @@
 # (tests/windows/) share these lists and add their own system's tests. Paths are relative to tests/.
 set(FLASHDOCK_RUNNER_TESTS RunnerTest.cpp CommandLineTest.cpp PathsTest.cpp SearchPathTest.cpp)
 set(FLASHDOCK_SIMULATOR_TESTS SimulatorTest.cpp SimulatorStyleTest.cpp SimulatorArgumentsTest.cpp
-    SimulatorChipStoreTest.cpp SimulatorPluggingTest.cpp)
+    SimulatorChipStoreTest.cpp SimulatorPluggingTest.cpp SimulatorLinkTest.cpp)
 # The console's toolkit-free checks before a run: the image, the port list's merge into the box.
 set(FLASHDOCK_CONSOLE_CORE_TESTS ImageCheckTest.cpp PortFollowTest.cpp)
 set(FLASHDOCK_MAIN_WINDOW_TESTS MainWindowTest.cpp TranslationTest.cpp CaptionsTest.cpp QtPlatformTest.cpp)

@@ -32,16 +32,21 @@ commands:
       FREQ: keep, 20m, 26m, 40m, 80m
   read_flash ADDRESS LENGTH FILE
 
-  plug NAME | unplug NAME (without other arguments)
+  plug NAME [--link LINK] | unplug NAME (without other arguments)
       make the port NAME (letters, digits, '-' and '_', not '-' first) appear in or vanish from Flashdock's
       port list: a file in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it
-      (./run.sh does)
+      (./run.sh does). LINK: the fastest rate the port's link carries, RATE or RATE,half-way (below)
 
 environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)
   ESPTOOL_SIM_ABSENT  port names, separated by ';', with no chip behind them
   ESPTOOL_SIM_SPEED   'instant' to skip the waits of a real transfer, or N for N times as fast
   ESPTOOL_SIM_STYLE   2, 3, 4 or 5: the style when --style is not given
+  ESPTOOL_SIM_LINK    PORT=LINK entries, separated by ';': the links of those ports, over what plug gave them
+
+links: every link carries the 115200 baud a connection starts at. Given a faster --baud than its RATE, a run
+  loses the chip once it has switched to it ("Changed."), as the release of its style does, after the 3 s a real
+  tool waits for an answer; with RATE,half-way, half-way through its transfer instead.
 )";
 
 std::string joined(const std::vector<std::string>& items) {

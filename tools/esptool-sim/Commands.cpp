@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ChipStore.h"
+#include "Link.h"
 #include "Output.h"
 #include "ReplacementFile.h"
 #include "System.h"
@@ -21,6 +22,8 @@ constexpr auto kConnectTime = std::chrono::milliseconds(400);
 constexpr auto kFailedConnectTime = std::chrono::milliseconds(2000);
 constexpr auto kStubUploadTime = std::chrono::milliseconds(300);
 constexpr auto kEraseTimePerMegabyte = std::chrono::milliseconds(500);
+// How long the real tool waits for the chip's answer before it gives up on it.
+constexpr auto kAnswerTimeout = std::chrono::seconds(3);
 
 bool isAbsent(const std::string& port) {
     const std::vector<std::string> absent = splitAt(environmentValue("ESPTOOL_SIM_ABSENT").value_or(""), ';');
@@ -47,6 +50,18 @@ void requireImagesFit(const std::vector<ImageReport>& images, std::uint64_t limi
                              address8(image.address) + " does not fit in " + sizeText(limit) + " of flash");
 }
 
+[[noreturn]] void loseTheChip(const Pace& pace, const SimulatedOutput& out, LinkLoss where) {
+    pace.pause(kAnswerTimeout);
+    out.linkLost(where);
+}
+
+// A link that carries the run's rate only mostly gives way once half the bytes have gone over it.
+void keepLinkOrLoseItHalfWay(bool breaksHalfWay, std::uint64_t done, std::uint64_t total, const Pace& pace,
+                             const SimulatedOutput& out) {
+    if (breaksHalfWay && done > 0 && 2 * done >= total)
+        loseTheChip(pace, out, LinkLoss::HalfWay);
+}
+
 // An ESP8266 boot image begins with this byte.
 constexpr char kImageMagic = static_cast<char>(0xe9);
 
@@ -57,7 +72,8 @@ ImageReport reportOf(const ImageToWrite& image) {
     return {image.address, fs::file_size(image.file), textOfPath(image.file), in && first == kImageMagic};
 }
 
-void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace, const SimulatedOutput& out) {
+void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace, const SimulatedOutput& out,
+                bool linkBreaksHalfWay) {
     std::ifstream in(image.file, std::ios::binary);
     const std::uint64_t blocks = (image.size + kWriteBlockSize - 1) / kWriteBlockSize;
     std::vector<char> block(kWriteBlockSize);
@@ -68,6 +84,7 @@ void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace,
             static_cast<std::size_t>(std::min<std::uint64_t>(kWriteBlockSize, image.size - offset));
         if (!in.read(block.data(), static_cast<std::streamsize>(count)))
             throw FatalError("cannot read " + image.file);
+        keepLinkOrLoseItHalfWay(linkBreaksHalfWay, offset, image.size, pace, out);
         out.writingBlock(image, offset, index, blocks);
         pace.transfer(count);
         chip.write(image.address + offset, block.data(), count);
@@ -76,7 +93,8 @@ void writeImage(SimulatedChip& chip, const ImageReport& image, const Pace& pace,
     out.imageWritten(image, pace);
 }
 
-void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
+void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out,
+                bool linkBreaksHalfWay) {
     std::vector<ImageReport> images;
     for (const ImageToWrite& image : options.images)
         images.push_back(reportOf(image));
@@ -84,11 +102,12 @@ void writeFlash(SimulatedChip& chip, const Options& options, const Pace& pace, c
     // Nothing is written unless every image fits.
     requireImagesFit(images, writableBytes(chip, options.flashSize));
     for (const ImageReport& image : images)
-        writeImage(chip, image, pace, out);
+        writeImage(chip, image, pace, out, linkBreaksHalfWay);
     out.writeFinished();
 }
 
-void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
+void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out,
+               bool linkBreaksHalfWay) {
     out.readStarting();
     if (std::uint64_t{options.readAddress} + options.readLength > chip.flashBytes())
         throw FatalError(std::to_string(options.readLength) + " bytes at " + address8(options.readAddress) +
@@ -98,6 +117,7 @@ void readFlash(SimulatedChip& chip, const Options& options, const Pace& pace, co
     for (std::uint64_t done = 0; done < options.readLength;) {
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadBlockSize, options.readLength - done));
+        keepLinkOrLoseItHalfWay(linkBreaksHalfWay, done, options.readLength, pace, out);
         pace.transfer(count);
         chip.read(options.readAddress + done, block.data(), count);
         file.write(block.data(), count);
@@ -117,7 +137,8 @@ void eraseFlash(SimulatedChip& chip, const Pace& pace, const SimulatedOutput& ou
     out.erased(std::chrono::duration<double>(duration).count());
 }
 
-void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out) {
+void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, const SimulatedOutput& out,
+                bool linkBreaksHalfWay) {
     switch (options.command) {
     case Command::ReadMac:
         out.mac(macText(chip.mac()));
@@ -132,22 +153,24 @@ void runCommand(SimulatedChip& chip, const Options& options, const Pace& pace, c
         eraseFlash(chip, pace, out);
         break;
     case Command::WriteFlash:
-        writeFlash(chip, options, pace, out);
+        writeFlash(chip, options, pace, out, linkBreaksHalfWay);
         break;
     case Command::ReadFlash:
-        readFlash(chip, options, pace, out);
+        readFlash(chip, options, pace, out, linkBreaksHalfWay);
         break;
     }
 }
 
 } // namespace
 
-// The port is opened first, as a real tool opens it: a busy port ends the run before anything else.
+// The port is opened first, as a real tool opens it: a busy port ends the run before anything else. A link that
+// does not carry the run's rate loses the chip once the stub has switched to it.
 void run(const Options& options) {
     const std::unique_ptr<SimulatedOutput> out =
         SimulatedOutput::inStyle(chosenStyle(options, environmentValue("ESPTOOL_SIM_STYLE")), options);
     const Pace pace = paceFromEnvironment(options.baud);
     const std::string& port = *options.port;
+    const Link link = linkOf(port, stateDirectory());
     out->opening();
     const PortLock portLock = PortLock::acquire(stateDirectory(), port);
     out->connecting();
@@ -161,7 +184,10 @@ void run(const Options& options) {
     out->uploadingStub();
     pace.pause(kStubUploadTime);
     out->stubRunning();
-    runCommand(chip, options, pace, *out);
+    const bool linkHolds = link.carries(options.baud);
+    if (!linkHolds && !link.breaksHalfWay)
+        loseTheChip(pace, *out, LinkLoss::AfterRateChange);
+    runCommand(chip, options, pace, *out, !linkHolds);
     out->closing();
 }
 

@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include "Link.h"
 #include "System.h"
 #include "Text.h"
 
@@ -35,6 +36,25 @@ constexpr std::uint64_t kBarWidth = 30;
 
 const char* const kNotAnImageWarning =
     "Warning: Image file at 0x0 doesn't look like an image file, so not changing any flash settings.";
+const char* const kConfiguringFlashSize = "Configuring flash size...";
+
+// What each release says when the chip stops answering at a rate the link does not carry. Releases 4 and 5 check
+// the flash chip first thing after the switch, and wrap the reason in that check's words.
+const char* const kRelease2Timeout = "Timed out waiting for packet header";
+const char* const kRelease4NoData = "No serial data received.";
+const char* const kRelease5NoData =
+    "No more data to read from the serial port. This can have many causes, for troubleshooting steps visit: "
+    "https://docs.espressif.com/projects/esptool/en/latest/troubleshooting.html";
+
+std::string inFlashChipCheck(const std::string& reason, LinkLoss where) {
+    return where == LinkLoss::AfterRateChange ? "Unable to verify flash chip connection (" + reason + ")." : reason;
+}
+
+// Releases 2 and 3 set the flash's parameters before a write, and lose the chip there.
+void sayConfiguringBeforeAWrite(const Options& options, LinkLoss where) {
+    if (where == LinkLoss::AfterRateChange && options.command == Command::WriteFlash)
+        say(kConfiguringFlashSize);
+}
 
 void sayEraseRanges(const std::vector<ImageReport>& images) {
     for (const ImageReport& image : images) {
@@ -75,6 +95,7 @@ public:
     void stubRunning() const override {
         say("Running stub...");
         say("Stub running...");
+        rateChange("");
     }
 
     void mac(const std::string& mac) const override { say("MAC: " + mac); }
@@ -151,6 +172,13 @@ public:
         show(options_.readLength > 0 ? "\r" : "");
         say(readReport(address8(options_.readAddress), pace) + ".");
     }
+
+    // The fatal error comes after a line break of its own, which also ends a progress line.
+    std::exception_ptr sayLinkLost(LinkLoss where) const override {
+        sayConfiguringBeforeAWrite(options_, where);
+        say("");
+        return std::make_exception_ptr(FatalError(kRelease2Timeout));
+    }
 };
 
 // esptool.py 3.x and 4.x, which differ in a few lines only.
@@ -181,7 +209,7 @@ public:
     }
 
     void writeStarting(const std::vector<ImageReport>& images) const override {
-        say("Configuring flash size...");
+        say(kConfiguringFlashSize);
         sayEraseRanges(images);
     }
     // The simulator sends the bytes as they are: "compressed" to their own size.
@@ -206,11 +234,22 @@ public:
 
     void readStarting() const override {
         if (!release3_)
-            say("Configuring flash size...");
+            say(kConfiguringFlashSize);
     }
     void readFinished(const Pace& pace) const override {
         const std::string address = release3_ ? "0x" + hex(options_.readAddress, 1) : address8(options_.readAddress);
         say(readReport(address, pace) + "...");
+    }
+
+    // Release 3 reads on past the end of the link's data and dies of the reader's end; release 4 says so.
+    std::exception_ptr sayLinkLost(LinkLoss where) const override {
+        if (release3_) {
+            sayConfiguringBeforeAWrite(options_, where);
+            return std::make_exception_ptr(UncaughtException(
+                {"  File \"esptool.py\", in read", "    return next(self._slip_reader)"}, "StopIteration"));
+        }
+        say("");
+        return std::make_exception_ptr(FatalError(inFlashChipCheck(kRelease4NoData, where)));
     }
 
 private:
@@ -277,6 +316,7 @@ public:
     void stubRunning() const override {
         say("Running stub flasher...");
         say("Stub flasher running.");
+        rateChange("...");
         say("");
     }
 
@@ -293,7 +333,7 @@ public:
     }
 
     void writeStarting(const std::vector<ImageReport>& images) const override {
-        say("Configuring flash size...");
+        say(kConfiguringFlashSize);
         for (const ImageReport& image : images)
             if (warnsOfAnImageWithoutHeader(image, options_))
                 say(kNotAnImageWarning);
@@ -317,7 +357,7 @@ public:
     }
     void writeFinished() const override {}
 
-    void readStarting() const override { say("Configuring flash size..."); }
+    void readStarting() const override { say(kConfiguringFlashSize); }
     void blockRead(std::uint64_t done) const override {
         show(progressBar("Reading from", options_.readAddress + done, done, options_.readLength));
     }
@@ -330,9 +370,27 @@ public:
         say("");
         say(options_.closingLine);
     }
+
+    // Release 5 resets the chip as it leaves, even after a failure.
+    std::exception_ptr sayLinkLost(LinkLoss where) const override {
+        closing();
+        say("");
+        return std::make_exception_ptr(FatalError(inFlashChipCheck(kRelease5NoData, where)));
+    }
 };
 
 } // namespace
+
+void SimulatedOutput::linkLost(LinkLoss where) const {
+    std::rethrow_exception(sayLinkLost(where));
+}
+
+void SimulatedOutput::rateChange(const std::string& ending) const {
+    if (options_.baud <= kConnectBaud)
+        return;
+    say("Changing baud rate to " + std::to_string(options_.baud) + ending);
+    say("Changed.");
+}
 
 void SimulatedOutput::connecting() const {
     say("Connecting...");

@@ -6,6 +6,7 @@
 #include "Pace.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,9 @@ struct OutputLost : std::runtime_error {
 
 // Every piece of output is flushed at once, so a reader sees it while the run goes on. Throws OutputLost.
 void say(const std::string& line);
+
+// Where the link lost the chip: right after the switch to the run's rate, or half-way through its transfer.
+enum class LinkLoss { AfterRateChange, HalfWay };
 
 // One image of a write, as the output tells of it.
 struct ImageReport {
@@ -44,6 +48,7 @@ public:
     virtual void connecting() const;
     virtual void chipDetected(const std::string& mac) const = 0;
     virtual void uploadingStub() const = 0;
+    // With the switch to a --baud above the rate of the connection, which the stub makes.
     virtual void stubRunning() const = 0;
 
     // The commands' own lines.
@@ -70,7 +75,18 @@ public:
 
     virtual void closing() const = 0;
 
+    // The chip no longer answers over the link: what the release prints then, and the run ends as the release
+    // ends it, with a FatalError or an UncaughtException.
+    [[noreturn]] void linkLost(LinkLoss where) const;
+
 protected:
+    // Prints the release's lines for a chip lost over the link; returns the failure that ends the run.
+    virtual std::exception_ptr sayLinkLost(LinkLoss where) const = 0;
+
+    // "Changing baud rate to RATE" with the release's ending, and "Changed.", when the run asks for a rate above
+    // the connection's.
+    void rateChange(const std::string& ending) const;
+
     const Options& options_;
 };
 

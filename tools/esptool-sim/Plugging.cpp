@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -20,10 +21,27 @@ bool isPlainName(const std::string& name) {
                                         [](char byte) { return isPlainNameByte(static_cast<unsigned char>(byte)); });
 }
 
-void plugIn(const fs::path& file) {
+const char* const kLinkOption = "--link";
+
+// The file is written in place: Flashdock lists the port by its name alone, which stays all along.
+void plugIn(const fs::path& file, const Link& link) {
     fs::create_directories(file.parent_path());
-    if (!std::ofstream(file, std::ios::app))
+    std::ofstream out(file, std::ios::trunc);
+    if (!(out << textOf(link)) || !out.flush())
         throw FatalError("cannot write " + textOfPath(file));
+}
+
+std::string pluggedInLine(const PlugRequest& request) {
+    const std::string line = request.port + " plugged in";
+    if (!request.link.topBaud)
+        return line;
+    return line + ", its link carrying at most " + std::to_string(*request.link.topBaud) + " baud" +
+           (request.link.breaksHalfWay ? ", and faster rates half-way" : "");
+}
+
+// NAME alone, or for plug NAME --link LINK.
+bool hasItsShape(const std::vector<std::string>& arguments) {
+    return arguments.size() == 2 || (arguments[0] == "plug" && arguments.size() == 4 && arguments[2] == kLinkOption);
 }
 } // namespace
 
@@ -35,25 +53,45 @@ std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& argu
     if (arguments.empty() || (arguments[0] != "plug" && arguments[0] != "unplug"))
         return std::nullopt;
     const std::string& command = arguments[0];
-    if (arguments.size() != 2)
-        throw UsageError(command + ": expected one port NAME");
+    if (!hasItsShape(arguments))
+        throw UsageError(command + ": expected one port NAME" +
+                         (command == "plug" ? std::string(", then ") + kLinkOption + " LINK if you like" : ""));
     const std::string& port = arguments[1];
     if (!isPlainName(port))
         throw UsageError(command + ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(port));
     // Flashdock would hand such a name to the tool, which would take it for an option.
     if (port[0] == '-')
         throw UsageError(command + ": the port NAME may not begin with '-': " + quoted(port));
-    return PlugRequest{command == "plug" ? Plugging::In : Plugging::Out, port};
+    if (command == "unplug")
+        return PlugRequest{Plugging::Out, port, Link{}};
+    const std::string linkText = arguments.size() == 4 ? arguments[3] : "";
+    const std::optional<Link> link = parseLink(linkText);
+    if (!link)
+        throw UsageError(command + ": " + kLinkOption + " takes RATE or RATE,half-way, the rate " +
+                         std::to_string(kConnectBaud) + " or more, not " + quoted(linkText));
+    return PlugRequest{Plugging::In, port, *link};
 }
 
 std::string carryOut(const PlugRequest& request, const fs::path& stateDirectory) {
     const fs::path file = pluggedPortsFolder(stateDirectory) / pathFromText(request.port);
     if (request.plugging == Plugging::In) {
-        plugIn(file);
-        return request.port + " plugged in";
+        plugIn(file, request.link);
+        return pluggedInLine(request);
     }
     fs::remove(file);
     return request.port + " unplugged";
+}
+
+std::optional<std::string> pluggedPortContents(const std::string& port, const fs::path& stateDirectory) {
+    // Other names cannot be plugged in; the file system would read some of them as another file.
+    if (!isPlainName(port))
+        return std::nullopt;
+    std::ifstream in(pluggedPortsFolder(stateDirectory) / pathFromText(port));
+    if (!in)
+        return std::nullopt;
+    std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    contents.erase(contents.find_last_not_of(" \t\r\n") + 1);
+    return contents;
 }
 
 } // namespace sim

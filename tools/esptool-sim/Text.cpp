@@ -13,7 +13,8 @@ std::string quoted(const std::string& text) {
 }
 
 PermissionDenied::PermissionDenied(const std::string& file)
-    : std::runtime_error("PermissionError: [Errno 13] Permission denied: " + pythonRepr(file)) {}
+    : UncaughtException({"  File \"esptool.py\", in read_flash", "    with open(args.filename, 'wb') as f:"},
+                        "PermissionError: [Errno 13] Permission denied: " + pythonRepr(file)) {}
 
 std::string pythonRepr(const std::string& text) {
     const char quote = text.find('\'') != std::string::npos && text.find('"') == std::string::npos ? '"' : '\'';

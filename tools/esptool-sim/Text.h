@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -16,9 +17,17 @@ struct FatalError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A file the real tool may not write. It opens the file without catching the failure, so Python ends the run
-// with a traceback whose last line, what() here, reads "PermissionError: [Errno 13] Permission denied: 'x.bin'".
-struct PermissionDenied : std::runtime_error {
+// A failure that the real tool does not catch: Python ends the run with a traceback, its frames cut to the place
+// of the failure, and the exception's line last, what() here.
+struct UncaughtException : std::runtime_error {
+    UncaughtException(std::vector<std::string> frames, const std::string& exceptionLine)
+        : std::runtime_error(exceptionLine), frames(std::move(frames)) {}
+    std::vector<std::string> frames;
+};
+
+// A file the real tool may not write. It opens the file without catching the failure, so its traceback ends
+// "PermissionError: [Errno 13] Permission denied: 'x.bin'".
+struct PermissionDenied : UncaughtException {
     // `file` is the name as the command line gave it.
     explicit PermissionDenied(const std::string& file);
 };

@@ -36,10 +36,11 @@ void reportFatalError(const std::string& reason) {
     reportLines({"A fatal error occurred: " + reason});
 }
 
-// The traceback is cut to the place where the real tool opens the file.
-void reportUncaughtError(const std::string& exceptionLine) {
-    reportLines({"Traceback (most recent call last):", "  File \"esptool.py\", in read_flash",
-                 "    with open(args.filename, 'wb') as f:", exceptionLine});
+void reportUncaughtException(const sim::UncaughtException& exception) {
+    std::vector<std::string> lines{"Traceback (most recent call last):"};
+    lines.insert(lines.end(), exception.frames.begin(), exception.frames.end());
+    lines.push_back(exception.what());
+    reportLines(lines);
 }
 
 } // namespace
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
         std::cerr << program << ": error: " << error.what() << std::endl;
     } catch (const sim::OutputLost&) {
         // The run has ended where its output broke.
-    } catch (const sim::PermissionDenied& error) {
-        reportUncaughtError(error.what());
+    } catch (const sim::UncaughtException& exception) {
+        reportUncaughtException(exception);
         return kUncaughtExceptionExitCode;
     } catch (const std::exception& error) {
         reportFatalError(error.what());
