@@ -44,13 +44,20 @@ void ToolLog::show(const TerminalUpdate& update) {
 }
 
 void ToolLog::appendLine(const QString& line) {
-    keepingBottomInView([this, &line] {
-        QTextCursor cursor(box_.document());
-        cursor.movePosition(QTextCursor::End);
-        if (!cursor.block().text().isEmpty())
-            cursor.insertBlock();
-        cursor.insertText(line);
-    });
+    keepingBottomInView([this, &line] { emptyLastLine().insertText(line); });
+}
+
+void ToolLog::continueBelow() {
+    terminal_ = TerminalText();
+    keepingBottomInView([this] { toolLine_ = emptyLastLine(); });
+}
+
+QTextCursor ToolLog::emptyLastLine() {
+    QTextCursor cursor(box_.document());
+    cursor.movePosition(QTextCursor::End);
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock();
+    return cursor;
 }
 
 // A view at the bottom follows the output, as appending would; one scrolled up by the user stays put.

@@ -27,9 +27,13 @@ public:
     void endOutput();
     // A line of the window's own, below what the tool has shown.
     void appendLine(const QString& line);
+    // A fresh terminal below what the box shows, for the tool run again: what the box shows stays.
+    void continueBelow();
 
 private:
     void show(const TerminalUpdate& update);
+    // At the start of the box's last line, added when the last one holds text.
+    QTextCursor emptyLastLine();
     void keepingBottomInView(const std::function<void()>& edit);
 
     QPlainTextEdit& box_;

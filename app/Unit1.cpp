@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -80,6 +81,7 @@ void TForm1::showConsole() {
     connect(shown, &FlashingConsole::logOutput, this, [this](const QByteArray& chunk) { toolLog_->showOutput(chunk); });
     connect(shown, &FlashingConsole::logOutputEnded, this, [this] { toolLog_->endOutput(); });
     connect(shown, &FlashingConsole::logLine, this, [this](const QString& line) { toolLog_->appendLine(line); });
+    connect(shown, &FlashingConsole::logResumed, this, [this] { toolLog_->continueBelow(); });
     connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
     connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
     connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
@@ -109,6 +111,9 @@ void TForm1::FormCreate() {
     cbbFlashSize->setCurrentIndex(-1); // a drop-down list would otherwise select its first item
     cbbFrequency->addItems({"keep", "20m", "26m", "40m", "80m"});
     cbbFrequency->setCurrentIndex(0);
+    for (const std::uint32_t rate : kTransferRates)
+        cbbSpeed->addItem(QString::number(rate));
+    cbbSpeed->setCurrentIndex(0); // the slowest, which every link carries
     setStoppedStatus();
     centreOnScreen();
     prgAvance->setMinimum(0);
@@ -123,8 +128,9 @@ void TForm1::FormCreate() {
 }
 
 ConsoleChoices TForm1::choices() const {
-    return {textOf(cbbPort),      cbbPort->currentIndex(),      textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
-            textOf(cbbFlashSize), cbbFlashSize->currentIndex(), textOf(cbbFrequency), cbbFirmware->currentIndex()};
+    return {textOf(cbbPort),         cbbPort->currentIndex(),      textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
+            textOf(cbbFlashSize),    cbbFlashSize->currentIndex(), textOf(cbbFrequency), cbbFirmware->currentIndex(),
+            cbbSpeed->currentIndex()};
 }
 
 void TForm1::btnStartClick() {

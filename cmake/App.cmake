@@ -31,6 +31,7 @@ endif()
 flashdock_warnings(flashdock_platform_qt)
 
 add_library(flashdock_console STATIC
+    console/CommandRun.h
     console/DetectionChain.cpp
     console/FailureCause.cpp
     console/FirmwareSearch.cpp
@@ -39,6 +40,7 @@ add_library(flashdock_console STATIC
     console/FlashingConsoleDetection.cpp
     console/FlashingConsoleFirmware.cpp
     console/FlashingConsolePorts.cpp
+    console/LinkFailure.cpp
     console/PortAccess.cpp
     console/Questions.cpp
     console/ResourceStrings.cpp
@@ -47,6 +49,7 @@ add_library(flashdock_console STATIC
     console/ToolLocation.cpp
     console/ToolOutput.cpp
     console/ToolRun.cpp
+    console/TransferRun.cpp
 )
 set_target_properties(flashdock_console PROPERTIES AUTOMOC ON)
 target_include_directories(flashdock_console PUBLIC ${PROJECT_SOURCE_DIR})

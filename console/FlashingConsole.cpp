@@ -6,7 +6,7 @@
 #include "console/RunOutcome.h"
 #include "console/ToolLocation.h"
 #include "console/ToolRun.h"
-#include "platform/CommandLine.h"
+#include "console/TransferRun.h"
 #include "platform/qt/Platform.h"
 #include "platform/qt/PortChanges.h"
 
@@ -17,19 +17,12 @@
 #include <vector>
 
 namespace {
-// Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
-// terminal, may write colours and line erases even into a pipe. Release 5 wraps its error box at the width
-// COLUMNS gives; at a narrow one the words the advice is read from land on different lines.
-const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}, {"COLUMNS", "80"}};
-
-std::vector<std::string> toStdStrings(const QByteArrayList& list) {
-    std::vector<std::string> strings;
-    strings.reserve(static_cast<size_t>(list.size()));
-    for (const QByteArray& entry : list)
-        strings.push_back(entry.toStdString());
-    return strings;
+// A Flash or a Backup falls back to slower rates; every other command is one run of the tool.
+CommandRun* newRun(RunMode mode, const QByteArray& tool, const QByteArrayList& arguments, QObject* parent) {
+    if (factsOf(mode).atChosenRate)
+        return new TransferRun(mode, tool, arguments, parent);
+    return new ToolRun(mode, tool, arguments, parent);
 }
-
 } // namespace
 
 FlashingConsole::FlashingConsole(const ChoiceSource& choices, QObject* parent)
@@ -65,8 +58,8 @@ bool FlashingConsole::Exec(const QByteArray& toolName, const QByteArrayList& arg
         endDetectionChain();
         return false;
     }
-    beginRun(new ToolRun(mode, *tool, portOf(arguments), this));
-    run_->start(joinCommandLine(tool->toStdString(), toStdStrings(arguments)), kPlainTextEnvironment);
+    beginRun(newRun(mode, *tool, arguments, this));
+    run_->start();
     return true;
 }
 
@@ -75,12 +68,13 @@ void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
         run_->ProcessOutput(chunk, count);
 }
 
-void FlashingConsole::beginRun(ToolRun* run) {
+void FlashingConsole::beginRun(CommandRun* run) {
     run_ = run;
-    connect(run, &ToolRun::output, this, &FlashingConsole::logOutput);
-    connect(run, &ToolRun::progress, this, &FlashingConsole::progressChanged);
-    connect(run, &ToolRun::finished, this, &FlashingConsole::runFinished);
-    connect(run, &ToolRun::handlerFailed, this, &FlashingConsole::logLine);
+    connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
+    connect(run, &CommandRun::progress, this, &FlashingConsole::progressChanged);
+    connect(run, &CommandRun::restarted, this, &FlashingConsole::runRestarted);
+    connect(run, &CommandRun::finished, this, &FlashingConsole::runFinished);
+    connect(run, &CommandRun::handlerFailed, this, &FlashingConsole::logLine);
     emit progressChanged(0);
     emit logStarted();
     // The port box stays as it is during a run.
@@ -88,10 +82,18 @@ void FlashingConsole::beginRun(ToolRun* run) {
     publishActivity();
 }
 
+// The log keeps the output so far, says why the tool runs again, and goes on below; the bar starts again.
+void FlashingConsole::runRestarted(const QString& line) {
+    emit logOutputEnded();
+    emit logLine(line);
+    emit logResumed();
+    emit progressChanged(0);
+}
+
 // A failed run leaves the bar empty, so that it does not read as a success, and the log's last lines say how
 // it ended and what to do about it.
 void FlashingConsole::runFinished(const RunOutcome& outcome) {
-    ToolRun* finished = std::exchange(run_, nullptr);
+    CommandRun* finished = std::exchange(run_, nullptr);
     const RunMode mode = finished->mode();
     lastOutput_ = finished->keptOutput();
     lastEnd_ = finished->end();

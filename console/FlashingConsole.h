@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
+class CommandRun;
 class PortChangeNotifier;
-class ToolRun;
 struct RunOutcome;
 
 // What the console is busy with: nothing, so that a command may start; one run; or the detection chain, one of
@@ -38,6 +38,7 @@ struct ConsoleChoices {
     int flashSizeIndex = -1;
     QByteArray frequency;
     int firmwareIndex = -1;
+    int rateIndex = 0; // in kTransferRates, the rate of Flash and Backup
 };
 
 // Where the console reads the user's choices, afresh at each use: a detection step reads the port its run
@@ -90,7 +91,8 @@ public:
     void changeFirmwareFolder();
 
     // Tool run: the one way a run starts. Starts `toolName` with `arguments` for `mode` and returns at once;
-    // refuses, changing nothing, while a run is active. Whether the run started.
+    // refuses, changing nothing, while a run is active. A Flash or a Backup whose link cannot carry the rate in
+    // its arguments runs again at slower ones. Whether the run started.
     bool Exec(const QByteArray& toolName, const QByteArrayList& arguments, RunMode mode);
     // The runner's output handler, bound by Exec; count 0 ends the run.
     void ProcessOutput(const char* chunk, int32_t count);
@@ -98,7 +100,7 @@ public:
     ConsoleActivity activity() const;
     bool idle() const { return activity() == ConsoleActivity::Idle; }
     // The run now active; none between runs.
-    const ToolRun* activeRun() const { return run_; }
+    const CommandRun* activeRun() const { return run_; }
     RunMode currentMode() const;
     int32_t detectStep() const { return chain_.detectStep(); }
     // The start of the output of the active run, else of the last one, and its lines as read at its end.
@@ -121,12 +123,13 @@ signals:
     // A detection step's caption, its value included.
     void chipCaptionChanged(RunMode step, const QString& caption);
     void flashSizeDetected(const QString& size);
-    // The log: a new run's empty log, the tool's bytes, the end of its output, a line of ours, and a log
-    // emptied once a value is shown.
+    // The log: a new run's empty log, the tool's bytes, the end of its output, a line of ours, the output of the
+    // tool run again for the same command below what the log shows, and a log emptied once a value is shown.
     void logStarted();
     void logOutput(const QByteArray& chunk);
     void logOutputEnded();
     void logLine(const QString& line);
+    void logResumed();
     void logCleared();
     // The ports, each with what the system knows of its device (empty: nothing), and the one to keep chosen.
     void portsListed(const QStringList& ports, const QStringList& descriptions, int chosenIndex);
@@ -143,7 +146,8 @@ private:
     // Refuses a start while `busy`, saying so.
     bool refusedWhile(bool busy);
     // `run` becomes the active run, the window in its running state and the run's log empty.
-    void beginRun(ToolRun* run);
+    void beginRun(CommandRun* run);
+    void runRestarted(const QString& line);
     void runFinished(const RunOutcome& outcome);
     void publishActivity();
     // Ends the chain and the run, whatever the run's outcome.
@@ -169,7 +173,7 @@ private:
     const ChoiceSource& choices_;
     PortChangeNotifier* portChanges_;
     std::vector<std::string> listedPorts_; // as the port box lists them
-    ToolRun* run_ = nullptr;               // a child, let go once it has finished
+    CommandRun* run_ = nullptr;            // a child, let go once it has finished
     DetectionChain chain_;
     bool stopQuestionOpen_ = false; // a chain's next step waits for the answer
     RunOutput lastOutput_;          // the last run's, once it has finished

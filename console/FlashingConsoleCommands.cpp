@@ -71,15 +71,16 @@ std::optional<QByteArrayList> FlashingConsole::flashArguments(const ConsoleChoic
     const std::optional<ConsoleChoices> now = choicesAfterQuestions();
     if (!now)
         return std::nullopt;
-    return transferArguments(now->port) + QByteArrayList{subcommandOf(RunMode::Flash),
-                                                         "--flash_mode",
-                                                         now->flashMode,
-                                                         "--flash_size",
-                                                         now->flashSize + "MB",
-                                                         "--flash_freq",
-                                                         now->frequency,
-                                                         "0x0",
-                                                         firmwareList_.at(now->firmwareIndex)};
+    return transferArguments(now->port, transferRateAt(now->rateIndex)) +
+           QByteArrayList{subcommandOf(RunMode::Flash),
+                          "--flash_mode",
+                          now->flashMode,
+                          "--flash_size",
+                          now->flashSize + "MB",
+                          "--flash_freq",
+                          now->frequency,
+                          "0x0",
+                          firmwareList_.at(now->firmwareIndex)};
 }
 
 bool FlashingConsole::isImageIndex(int index) const {
@@ -156,9 +157,9 @@ std::optional<QByteArrayList> FlashingConsole::backupArguments(const ConsoleChoi
     const std::optional<ConsoleChoices> now = choicesAfterQuestions();
     if (!now)
         return std::nullopt;
-    return transferArguments(now->port) + QByteArrayList{subcommandOf(RunMode::Backup), "0x0",
-                                                         backupLength(now->flashSize),
-                                                         SaveDialog1.FileName.toLocal8Bit()};
+    return transferArguments(now->port, transferRateAt(now->rateIndex)) +
+           QByteArrayList{subcommandOf(RunMode::Backup), "0x0", backupLength(now->flashSize),
+                          SaveDialog1.FileName.toLocal8Bit()};
 }
 
 // Nothing of an earlier backup is reused: every press starts in the working folder with "backup.bin".

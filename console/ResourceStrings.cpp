@@ -165,4 +165,16 @@ QString adviceportbusyheldby() {
     //% "The port is busy: close the other program that uses it, such as %1 (process %2)."
     return qtTrId("unit1.adviceportbusyheldby");
 }
+QString ratenotcarried() {
+    //% "The link to the board did not carry %1 baud: Flashdock tries again at %2 baud, from the beginning."
+    return qtTrId("unit1.ratenotcarried");
+}
+QString writtenafterfallback() {
+    //% "Written at %1 baud after %2 baud failed."
+    return qtTrId("unit1.writtenafterfallback");
+}
+QString readafterfallback() {
+    //% "Read at %1 baud after %2 baud failed."
+    return qtTrId("unit1.readafterfallback");
+}
 } // namespace unit1

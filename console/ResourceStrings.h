@@ -60,4 +60,9 @@ QString imagetoolarge();
 QString flashanyway();
 // The same, with the program that holds the port as %1 and its process number as %2.
 QString adviceportbusyheldby();
+// A Flash or Backup whose link did not carry the rate %1 runs again at the slower %2, both in baud.
+QString ratenotcarried();
+// The end of a Flash or Backup that succeeded at the rate %1 after the rates %2 failed.
+QString writtenafterfallback();
+QString readafterfallback();
 } // namespace unit1

@@ -1,10 +1,14 @@
 #include "console/ToolCommands.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // The flash size's label starts with its prefix; the other two start without the prefix's blank.
 const QLatin1String kFlashSizePrefix("Flash Size : ");
+constexpr QByteArrayView kRateOption = "--baud";
 
 template <class Row, size_t Size> const Row* rowOf(const std::array<Row, Size>& table, RunMode mode) {
     const auto row = std::find_if(table.begin(), table.end(), [mode](const Row& each) { return each.mode == mode; });
@@ -42,8 +46,32 @@ QByteArrayList portArguments(const QByteArray& port) {
     return {"--port", port};
 }
 
-QByteArrayList transferArguments(const QByteArray& port) {
-    return QByteArrayList{"--baud", "115200"} + portArguments(port);
+std::uint32_t transferRateAt(int index) {
+    return index >= 0 && static_cast<size_t>(index) < kTransferRates.size() ? kTransferRates[index]
+                                                                            : kTransferRates.front();
+}
+
+std::optional<std::uint32_t> slowerRate(std::uint32_t rate) {
+    const auto found = std::find(kTransferRates.begin(), kTransferRates.end(), rate);
+    if (found == kTransferRates.end() || found == kTransferRates.begin())
+        return std::nullopt;
+    return *std::prev(found);
+}
+
+QByteArrayList transferArguments(const QByteArray& port, std::uint32_t rate) {
+    return QByteArrayList{kRateOption.toByteArray(), QByteArray::number(rate)} + portArguments(port);
+}
+
+std::uint32_t rateOf(const QByteArrayList& arguments) {
+    const qsizetype option = arguments.indexOf(kRateOption);
+    return option >= 0 ? arguments.value(option + 1).toUInt() : 0;
+}
+
+QByteArrayList atRate(QByteArrayList arguments, std::uint32_t rate) {
+    const qsizetype option = arguments.indexOf(kRateOption);
+    if (option >= 0 && option + 1 < arguments.size())
+        arguments[option + 1] = QByteArray::number(rate);
+    return arguments;
 }
 
 QByteArrayList detectionArguments(const QByteArray& port, RunMode mode) {

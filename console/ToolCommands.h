@@ -5,6 +5,8 @@
 #include <QLatin1String>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 // What each run of the flashing tool is, stated once: its mode, the tool's subcommand, and for the detection
 // steps the value the run reports and the caption the window shows it in.
@@ -18,16 +20,17 @@ struct RunModeFacts {
     QLatin1String tag;        // the mode's name in the console state ("flash", "mac", ...)
     QLatin1String subcommand; // the tool's command for it
     bool readsProgress;       // the tool reports a percentage while it runs
+    bool atChosenRate;        // the tool moves the whole flash or image at the rate the user chose
 };
 
 inline constexpr std::array<RunModeFacts, 7> kRunModes = {{
-    {RunMode::None, QLatin1String(""), QLatin1String(""), false},
-    {RunMode::Flash, QLatin1String("flash"), QLatin1String("write_flash"), true},
-    {RunMode::Erase, QLatin1String("erase"), QLatin1String("erase_flash"), false},
-    {RunMode::Backup, QLatin1String("backup"), QLatin1String("read_flash"), true},
-    {RunMode::MacAddress, QLatin1String("mac"), QLatin1String("read_mac"), false},
-    {RunMode::FlashSize, QLatin1String("flashsize"), QLatin1String("flash_id"), false},
-    {RunMode::ChipId, QLatin1String("chipid"), QLatin1String("chip_id"), false},
+    {RunMode::None, QLatin1String(""), QLatin1String(""), false, false},
+    {RunMode::Flash, QLatin1String("flash"), QLatin1String("write_flash"), true, true},
+    {RunMode::Erase, QLatin1String("erase"), QLatin1String("erase_flash"), false, false},
+    {RunMode::Backup, QLatin1String("backup"), QLatin1String("read_flash"), true, true},
+    {RunMode::MacAddress, QLatin1String("mac"), QLatin1String("read_mac"), false, false},
+    {RunMode::FlashSize, QLatin1String("flashsize"), QLatin1String("flash_id"), false, false},
+    {RunMode::ChipId, QLatin1String("chipid"), QLatin1String("chip_id"), false, false},
 }};
 
 const RunModeFacts& factsOf(RunMode mode);
@@ -53,9 +56,21 @@ size_t indexOf(const DetectionStep& step);
 // The step whose run `mode` tags; nothing for the modes of Flash, Erase and Backup.
 const DetectionStep* detectionStepOf(RunMode mode);
 
-// The start of every argument list: the port. Flash and backup runs move the whole image and ask for a
-// fast link before it.
+// The serial rates Flash and Backup offer, slowest first. The tool connects at the slowest whatever it is given,
+// so every link that reaches the chip carries it; it switches to a faster one only for the transfer.
+inline constexpr std::array<std::uint32_t, 4> kTransferRates = {115200, 230400, 460800, 921600};
+
+// The rate at `index` in kTransferRates; the slowest for an index outside it.
+std::uint32_t transferRateAt(int index);
+// The next slower rate of kTransferRates; none below the slowest, or for a rate not in the list.
+std::optional<std::uint32_t> slowerRate(std::uint32_t rate);
+
+// The start of every argument list: the port. Flash and backup runs move the whole image at `rate`.
 QByteArrayList portArguments(const QByteArray& port);
-QByteArrayList transferArguments(const QByteArray& port);
+QByteArrayList transferArguments(const QByteArray& port, std::uint32_t rate);
+// The rate a transfer's arguments ask for: the argument after "--baud", 0 without one.
+std::uint32_t rateOf(const QByteArrayList& arguments);
+// The same arguments at another rate: only the argument after "--baud" changes.
+QByteArrayList atRate(QByteArrayList arguments, std::uint32_t rate);
 // A detection step leaves the chip as it is, ready for the next step.
 QByteArrayList detectionArguments(const QByteArray& port, RunMode mode);

@@ -1,17 +1,37 @@
 #include "console/ToolRun.h"
 
+#include "console/PortAccess.h"
 #include "console/ResourceStrings.h"
+#include "platform/CommandLine.h"
 #include "platform/PortHolder.h"
 
 #include <QPointer>
 
-ToolRun::ToolRun(RunMode mode, const QByteArray& tool, const QByteArray& port, QObject* parent)
-    : QObject(parent), mode_(mode), tool_(tool), port_(port), output_(factsOf(mode).readsProgress) {}
+#include <string>
+#include <vector>
 
-void ToolRun::start(const std::string& commandLine, const TEnvironmentOverrides& environment) {
+namespace {
+// Asks the tool for plain text: one that sees a terminal's TERM, as when the application was started from a
+// terminal, may write colours and line erases even into a pipe. Release 5 wraps its error box at the width
+// COLUMNS gives; at a narrow one the words the advice is read from land on different lines.
+const TEnvironmentOverrides kPlainTextEnvironment = {{"TERM", "dumb"}, {"NO_COLOR", "1"}, {"COLUMNS", "80"}};
+
+std::vector<std::string> toStdStrings(const QByteArrayList& list) {
+    std::vector<std::string> strings;
+    strings.reserve(static_cast<size_t>(list.size()));
+    for (const QByteArray& entry : list)
+        strings.push_back(entry.toStdString());
+    return strings;
+}
+} // namespace
+
+ToolRun::ToolRun(RunMode mode, const QByteArray& tool, const QByteArrayList& arguments, QObject* parent)
+    : CommandRun(parent), mode_(mode), tool_(tool), arguments_(arguments), output_(factsOf(mode).readsProgress) {}
+
+void ToolRun::start() {
     worker_ = new TShellCommandRunnerThread; // frees itself once its run is over
-    worker_->SetCommandLine(commandLine);
-    worker_->SetEnvironmentOverrides(environment);
+    worker_->SetCommandLine(joinCommandLine(tool_.toStdString(), toStdStrings(arguments_)));
+    worker_->SetEnvironmentOverrides(kPlainTextEnvironment);
     worker_->OnOutputChunk = [this](const char* chunk, int32_t count) { ProcessOutput(chunk, count); };
     // In the end call's hand-over, just before it.
     worker_->OnRunEnd = [this](const TRunEnd& end) { end_ = end; };
@@ -48,7 +68,7 @@ void ToolRun::finish() {
 
 // Asked only when the tool found the port busy, while the other program still holds it.
 std::optional<QString> ToolRun::busyPortAdvice() const {
-    const std::optional<PortHolder> holder = findPortHolder(port_.toStdString());
+    const std::optional<PortHolder> holder = findPortHolder(portOf(arguments_).toStdString());
     if (!holder)
         return std::nullopt;
     return unit1::adviceportbusyheldby().arg(QString::fromLocal8Bit(holder->name.c_str()),

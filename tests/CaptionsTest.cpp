@@ -197,7 +197,7 @@ std::pair<QRect, QRect> drawnChoice(const QComboBox* box, const QString& text) {
 // One message per choice of the option boxes that its box cannot show whole.
 std::vector<std::string> unreadableChoices(const TForm1& form) {
     std::vector<std::string> faults;
-    for (const QComboBox* box : {form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
+    for (const QComboBox* box : {form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency, form.cbbSpeed}) {
         for (int index = 0; index < box->count(); ++index) {
             const auto [drawn, field] = drawnChoice(box, box->itemText(index));
             if (!field.contains(drawn))
@@ -336,7 +336,7 @@ TEST_P(CaptionsTest, AccessibleNamesBeginWithTheVisibleCaption) {
             ++named;
         }
     }
-    EXPECT_EQ(named, 18); // the buttons of both windows, Stop among them, the option boxes and the ChipInfo group
+    EXPECT_EQ(named, 19); // the buttons of both windows, Stop among them, the option boxes and the ChipInfo group
 }
 
 std::string settingName(const testing::TestParamInfo<Setting>& info) {

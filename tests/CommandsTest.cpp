@@ -88,9 +88,11 @@ struct FlashOptions : NamedCase<FlashOptions> {
     QString size; // empty: none chosen
     QString mode; // empty: the default
     QString frequency;
+    QString speed;
     QByteArray sizeArgument;
     QByteArray modeArgument;
     QByteArray frequencyArgument;
+    QByteArray rateArgument;
 };
 
 // Blanks and quotes stay one argument. Windows allows no quotes in file names: there, blanks alone.
@@ -116,19 +118,23 @@ TEST_P(FlashArgumentsTest, SendsTheOptionsAndThePickedImageLast) {
         pick(form.cbbFlashMode, options.mode);
     if (!options.frequency.isEmpty())
         pick(form.cbbFrequency, options.frequency);
+    if (!options.speed.isEmpty())
+        pick(form.cbbSpeed, options.speed);
 
     form.btnStartClick();
 
     EXPECT_EQ(run().currentMode(), RunMode::Flash);
     EXPECT_THAT(argumentsOfTheRun(),
-                ElementsAre("--baud", "115200", "--port", "my port", "write_flash", "--flash_mode",
+                ElementsAre("--baud", options.rateArgument, "--port", "my port", "write_flash", "--flash_mode",
                             options.modeArgument, "--flash_size", options.sizeArgument, "--flash_freq",
                             options.frequencyArgument, "0x0", inWorkFolder(image)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, FlashArgumentsTest,
-                         testing::Values(FlashOptions{"defaults and no size", "", "", "", "MB", "dio", "keep"},
-                                         FlashOptions{"all chosen", "4", "qio", "80m", "4MB", "qio", "80m"}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, FlashArgumentsTest,
+    testing::Values(FlashOptions{"defaults and no size", "", "", "", "", "MB", "dio", "keep", "115200"},
+                    FlashOptions{"all chosen", "4", "qio", "80m", "921600", "4MB", "qio", "80m", "921600"},
+                    FlashOptions{"another speed", "1", "", "", "230400", "1MB", "dio", "keep", "230400"}));
 
 // What the user typed into the firmware box after picking a.bin, without pressing Enter, and the image Flash
 // then writes: the one the box shows, or none.
@@ -240,9 +246,11 @@ TEST_F(CommandsTest, EraseAnsweredWithAnythingButYesIsCanceled) {
     }
 }
 
+// Whatever the speed: the rate is Flash's and Backup's alone.
 TEST_F(CommandsTest, EraseConfirmedErasesThroughTheChosenPort) {
     TForm1& form = createFormWithTool();
     pick(form.cbbPort, "my port");
+    pick(form.cbbSpeed, "921600");
     scripted.questionAnswers = {kAnswerYes};
 
     form.btnEraseClick();
@@ -287,6 +295,19 @@ TEST_F(CommandsTest, BackupReadsTheWholeFlashOfTheChosenSizeIntoTheChosenFile) {
                     ElementsAre("--baud", "115200", "--port", "my port", "read_flash", "0x0", size.length, path));
         EXPECT_THAT(scripted.questions, IsEmpty()); // a new file asks nothing
     }
+}
+
+TEST_F(CommandsTest, BackupReadsAtTheChosenSpeed) {
+    TForm1& form = createFormWithTool();
+    pick(form.cbbPort, "COM3");
+    pick(form.cbbFlashSize, "2");
+    pick(form.cbbSpeed, "460800");
+    scripted.saveAnswers = {QDir::current().absoluteFilePath("fast.bin")};
+
+    form.btnBackupClick();
+
+    EXPECT_THAT(argumentsOfTheRun(), ElementsAre("--baud", "460800", "--port", "COM3", "read_flash", "0x0", "0x200000",
+                                                 inWorkFolder("fast.bin")));
 }
 
 TEST_F(CommandsTest, BackupDialogStartsAfreshAtEveryPress) {

@@ -46,9 +46,11 @@ protected:
     }
 };
 
+// Whatever the speed: the rate is Flash's and Backup's alone.
 TEST_F(DetectionTest, ChainRunsItsThreeStepsInOrderWithoutReset) {
     TForm1& form = createRecordingForm();
     pick(form.cbbPort, "COM3");
+    pick(form.cbbSpeed, "921600");
 
     form.bntDetectClick();
     ASSERT_TRUE(waitForRunEnd());
@@ -222,7 +224,7 @@ TEST_F(DetectionTest, NothingStartsASecondRunWhileOneIsActive) {
     const std::vector<QPushButton*> actionButtons = {form.btnStart, form.bntDetect, form.btnErase, form.btnBackup};
     form.btnStartClick();
     ASSERT_TRUE(waitForOutput());
-    const ToolRun* const started = run().activeRun();
+    const CommandRun* const started = run().activeRun();
     ASSERT_NE(started, nullptr);
 
     // Each attempt, and how many starts it asks for: each is refused with one message.

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,18 +51,11 @@ std::vector<FailedRun> failedRuns() {
 }
 
 QByteArray outputOf(const FailedRun& run) {
-    return QByteArray::fromStdString(transcript("failures/" + run.release + '/' + run.command + ".out"));
+    return QByteArray::fromStdString(failureTranscript(run.release, run.command));
 }
 
 int32_t exitStatusOf(const FailedRun& run) {
-    std::istringstream codes(transcript("failures/" + run.release + "/exit-codes.txt"));
-    std::string command;
-    int32_t status = 0;
-    while (codes >> command >> status)
-        if (command == run.command)
-            return status;
-    ADD_FAILURE() << "no exit status for " << run.command;
-    return 0;
+    return recordedExitStatus(run.release, run.command);
 }
 
 // ---- Reading the cause

@@ -20,6 +20,7 @@ TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
 
     EXPECT_EQ(form.cbbFlashMode->currentText(), "dio");
     EXPECT_EQ(form.cbbFrequency->currentText(), "keep");
+    EXPECT_EQ(form.cbbSpeed->currentText(), "115200");
     EXPECT_EQ(form.cbbFlashSize->count(), 4);
     EXPECT_EQ(form.cbbFlashSize->currentIndex(), -1);
     EXPECT_EQ(form.cbbFlashSize->currentText(), "");
@@ -38,13 +39,25 @@ TEST_F(MainWindowTest, StartsIdleWithDefaultOptions) {
     EXPECT_TRUE(form.console().idle());
 }
 
+// A drop-down list: no other rate can be typed in.
+TEST_F(MainWindowTest, SpeedOffersFourRatesThatCannotBeTyped) {
+    TForm1& form = createForm();
+
+    QStringList rates;
+    for (int index = 0; index < form.cbbSpeed->count(); ++index)
+        rates << form.cbbSpeed->itemText(index);
+    EXPECT_EQ(rates, QStringList({"115200", "230400", "460800", "921600"}));
+    EXPECT_FALSE(form.cbbSpeed->isEditable());
+    EXPECT_EQ(form.lblSpeed->buddy(), form.cbbSpeed);
+}
+
 TEST_F(MainWindowTest, ShowsExactlyTheControlsAUserSees) {
     TForm1& form = createForm();
     form.show();
 
-    for (QWidget* shown : std::initializer_list<QWidget*>{form.btnStart, form.bntDetect, form.btnErase, form.btnBackup,
-                                                          form.btnAbout, form.btnBrowse, form.btnChange,
-                                                          form.bntComRefresh, form.GroupBox1, form.memLog})
+    for (QWidget* shown : std::initializer_list<QWidget*>{
+             form.btnStart, form.bntDetect, form.btnErase, form.btnBackup, form.btnAbout, form.btnBrowse,
+             form.btnChange, form.bntComRefresh, form.GroupBox1, form.memLog, form.lblSpeed, form.cbbSpeed})
         EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{form.btnMac, form.btnChio, form.btnAutoFlashSize, form.Label6})
@@ -72,7 +85,8 @@ TEST_F(MainWindowTest, FrameIsFixedWithoutMaximise) {
 // As the list opens, whichever the style.
 TEST_F(MainWindowTest, EveryOptionListHasItemsTwentyFivePixelsHigh) {
     TForm1& form = createForm();
-    for (QComboBox* box : {form.cbbFirmware, form.cbbPort, form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency}) {
+    for (QComboBox* box :
+         {form.cbbFirmware, form.cbbPort, form.cbbFlashMode, form.cbbFlashSize, form.cbbFrequency, form.cbbSpeed}) {
         SCOPED_TRACE(box->objectName().toStdString());
         if (box->count() == 0)
             box->addItem("item");

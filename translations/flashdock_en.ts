@@ -161,6 +161,18 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.ratenotcarried">
+        <source>The link to the board did not carry %1 baud: Flashdock tries again at %2 baud, from the beginning.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.writtenafterfallback">
+        <source>Written at %1 baud after %2 baud failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.readafterfallback">
+        <source>Read at %1 baud after %2 baud failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -356,6 +368,18 @@ All firmware must have a &quot;.bin&quot; extension</translation>
     </message>
     <message id="form1.GroupBox1.accessibleDescription">
         <source>Chip information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.lblSpeed.caption">
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbSpeed.accessibleName">
+        <source>Speed in baud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbSpeed.hint">
+        <source>Flash and Backup talk to the board at this rate. When the link cannot carry it, Flashdock tries the next slower one.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

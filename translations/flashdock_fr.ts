@@ -163,6 +163,18 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation>L&apos;outil a refusé la taille de flash « MB » : choisissez une taille de flash, ou appuyez d&apos;abord sur Détecter.</translation>
     </message>
+    <message id="unit1.ratenotcarried">
+        <source>The link to the board did not carry %1 baud: Flashdock tries again at %2 baud, from the beginning.</source>
+        <translation>La liaison avec la carte n&apos;a pas supporté %1 bauds : Flashdock réessaie à %2 bauds, depuis le début.</translation>
+    </message>
+    <message id="unit1.writtenafterfallback">
+        <source>Written at %1 baud after %2 baud failed.</source>
+        <translation>Écrit à %1 bauds après l&apos;échec à %2 bauds.</translation>
+    </message>
+    <message id="unit1.readafterfallback">
+        <source>Read at %1 baud after %2 baud failed.</source>
+        <translation>Lu à %1 bauds après l&apos;échec à %2 bauds.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -359,6 +371,18 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
     <message id="form1.GroupBox1.accessibleDescription">
         <source>Chip information</source>
         <translation>Informations sur la puce</translation>
+    </message>
+    <message id="form1.lblSpeed.caption">
+        <source>Speed</source>
+        <translation>Vitesse</translation>
+    </message>
+    <message id="form1.cbbSpeed.accessibleName">
+        <source>Speed in baud</source>
+        <translation>Vitesse en bauds</translation>
+    </message>
+    <message id="form1.cbbSpeed.hint">
+        <source>Flash and Backup talk to the board at this rate. When the link cannot carry it, Flashdock tries the next slower one.</source>
+        <translation>Flasher et Sauver parlent à la carte à ce débit. Quand la liaison ne le supporte pas, Flashdock essaie le débit inférieur suivant.</translation>
     </message>
 </context>
 <context>

@@ -12,14 +12,16 @@
 class ConsoleProbe {
 public:
     static void startRun(FlashingConsole& console, RunMode mode) {
-        console.beginRun(new ToolRun(mode, console.toolName_, QByteArray(), &console));
+        console.beginRun(new ToolRun(mode, console.toolName_, QByteArrayList(), &console));
     }
     // The same, as a step of a detection chain that has just begun.
     static void startChainStep(FlashingConsole& console, RunMode mode) {
         console.chain_.begin();
         startRun(console, mode);
     }
-    static void toolEnded(FlashingConsole& console, const TRunEnd& end) { console.run_->end_ = end; }
+    static void toolEnded(FlashingConsole& console, const TRunEnd& end) {
+        qobject_cast<ToolRun*>(console.run_)->end_ = end;
+    }
     static void chunk(FlashingConsole& console, const QByteArray& bytes) {
         console.ProcessOutput(bytes.constData(), static_cast<int32_t>(bytes.size()));
     }

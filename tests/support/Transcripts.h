@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,23 @@ inline std::string transcript(const std::string& name) {
     std::ifstream file(std::string(FLASHDOCK_TEST_DATA_DIR) + "/esptool-output/" + name, std::ios::binary);
     EXPECT_TRUE(file) << name;
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A failing run of a release as recorded in failures/<release>/: its output, and its exit status as the folder's
+// exit-codes.txt gives it.
+inline std::string failureTranscript(const std::string& release, const std::string& command) {
+    return transcript("failures/" + release + '/' + command + ".out");
+}
+
+inline std::int32_t recordedExitStatus(const std::string& release, const std::string& command) {
+    std::istringstream codes(transcript("failures/" + release + "/exit-codes.txt"));
+    std::string recorded;
+    std::int32_t status = 0;
+    while (codes >> recorded >> status)
+        if (recorded == command)
+            return status;
+    ADD_FAILURE() << "no exit status for " << release << '/' << command;
+    return 0;
 }
 
 // The releases whose output Flashdock reads, oldest first.
