@@ -1,8 +1,11 @@
 # The demo: a working folder where Flashdock finds the simulated flashing tool as esptool.exe, two sample
-# firmware images and a simulated chip on port SIM0. Sourced by run.sh, which then calls prepare_demo with its
-# build folder; anything else that runs Flashdock against the simulator can do the same.
+# firmware images and two simulated chips: one on port SIM0, whose link carries every rate, and one on SIM1,
+# whose link carries at most 230400 baud, so that a faster Speed falls back. Sourced by run.sh, which then calls
+# prepare_demo with its build folder; anything else that runs Flashdock against the simulator can do the same.
 
 DEMO_PORT=SIM0
+DEMO_SLOW_PORT=SIM1
+DEMO_SLOW_LINK=230400
 
 # Writes SIZE KiB to FILE: the byte 0xE9 that every application image begins with, so Flashdock writes it without
 # asking, in place of the first of the 256 bytes 0, STEP, 2*STEP, ... (modulo 256), repeated.
@@ -29,7 +32,8 @@ prepare_demo() { # build folder
     write_patterned_image "$DEMO_DIR/blink-demo.bin" 64 1
     write_patterned_image "$DEMO_DIR/hello-demo.bin" 256 7
     export ESPTOOL_SIM_DIR="$DEMO_DIR/chips"
-    # Flashdock lists the ports the simulated tool plugs in; the demo's chip is plugged in at each start.
+    # Flashdock lists the ports the simulated tool plugs in; the demo's chips are plugged in at each start.
     export FLASHDOCK_PORT_FOLDER="$ESPTOOL_SIM_DIR/ports"
     "$DEMO_DIR/esptool.exe" plug "$DEMO_PORT" >/dev/null
+    "$DEMO_DIR/esptool.exe" plug "$DEMO_SLOW_PORT" --link "$DEMO_SLOW_LINK" >/dev/null
 }

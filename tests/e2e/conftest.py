@@ -34,7 +34,7 @@ def search_folder(tmp_path):
 
 def program_environment(chips, search_folder, language, speed):
     environment = dict(os.environ)
-    for variable in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "ESPTOOL_SIM_SPEED"):
+    for variable in ("LC_ALL", "LC_MESSAGES", "LANGUAGE", "ESPTOOL_SIM_SPEED", "ESPTOOL_SIM_LINK", "ESPTOOL_SIM_ABSENT"):
         environment.pop(variable, None)
     environment.update(LANG=language, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        FLASHDOCK_EXTRA_PORTS=PORT, ESPTOOL_SIM_DIR=str(chips), PATH=str(search_folder))

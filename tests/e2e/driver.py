@@ -273,6 +273,12 @@ class MainWindow(Window):
     def choose_flash_size(self, size):
         choose(self.combo_box(self.names.flash_size), size)
 
+    def choose_speed(self, rate):
+        choose(self.combo_box(self.names.speed), rate)
+
+    def speed(self):
+        return self.combo_box(self.names.speed).name
+
     def firmware_box(self):
         return self.combo_box(None)
 
@@ -308,6 +314,7 @@ class Names:
     about: str
     serial_port: str  # the labels that name the option boxes
     flash_size: str
+    speed: str
     status: str  # the description of the status label, whose name is the status itself
     progress: str
     log: str
@@ -318,8 +325,8 @@ class Names:
 
 
 ENGLISH = Names(flash="Flash", detect="Detect", erase="Erase", backup="Backup", about="About",
-                serial_port="Serial Port", flash_size="Flash Size", status="Tool status", progress="Progress",
-                log="Tool log", chip_panel="ChipInfo")
+                serial_port="Serial Port", flash_size="Flash Size", speed="Speed", status="Tool status",
+                progress="Progress", log="Tool log", chip_panel="ChipInfo")
 FRENCH = Names(flash="Flasher", detect="Détecter", erase="Effacer", backup="Sauver", about="À propos",
-               serial_port="Port série", flash_size="Taille flash", status="État de l'outil",
+               serial_port="Port série", flash_size="Taille flash", speed="Vitesse", status="État de l'outil",
                progress="Progression", log="Journal de l'outil", chip_panel="Infos puce")

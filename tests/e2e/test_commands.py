@@ -177,3 +177,49 @@ def test_backup_over_an_existing_file_asks_first(start, workdir):
     app.message().answer("Yes")
     wait_for_backup(window)
     assert backup.read_bytes() == ERASED * 0x100000
+
+
+def flashed_bytes(chips, size):
+    """The first bytes of the flash of the simulated chip behind the port."""
+    (flash,) = chips.glob("*/flash.bin")
+    return flash.read_bytes()[:size]
+
+
+def flash_at(app, workdir, rate):
+    window = app.main_window()
+    choose(window, workdir, ("port", "image", "size"))
+    window.choose_speed(rate)
+    window.press("Flash")
+    wait_for("the flash to end", lambda: window.status() == "STOPPED" and window.shows_action_buttons())
+    return window
+
+
+def test_flash_falls_back_to_the_rate_the_link_carries(start, workdir, chips):
+    app = start(settings={"ESPTOOL_SIM_LINK": f"{PORT}=230400"})
+    window = flash_at(app, workdir, "921600")
+
+    log = window.log().strip().splitlines()
+    assert [line for line in log if line.startswith("Changing baud rate to ")] == [
+        "Changing baud rate to 921600", "Changing baud rate to 460800", "Changing baud rate to 230400"]
+    assert [line for line in log if "Flashdock tries again" in line] == [
+        "The link to the board did not carry 921600 baud: Flashdock tries again at 460800 baud, from the beginning.",
+        "The link to the board did not carry 460800 baud: Flashdock tries again at 230400 baud, from the beginning."]
+    assert log[-1] == "Written at 230400 baud after 921600, 460800 baud failed."
+    assert window.progress() == 100
+    assert window.speed() == "921600"
+    assert flashed_bytes(chips, SAMPLE_IMAGE_SIZE) == sample_image_bytes()
+
+
+@pytest.mark.parametrize("link, rate, absent, last_line", [
+    ("115200", "115200", "", "Hard resetting via RTS pin..."),
+    ("230400", "921600", PORT, "The board does not answer: check the cable and the port, and hold the board's FLASH "
+                               "or BOOT button while it resets."),
+])
+def test_flash_that_cannot_fall_back_runs_the_tool_once(start, workdir, link, rate, absent, last_line):
+    app = start(settings={"ESPTOOL_SIM_LINK": f"{PORT}={link}", "ESPTOOL_SIM_ABSENT": absent})
+    window = flash_at(app, workdir, rate)
+
+    log = window.log().strip().splitlines()
+    assert len([line for line in log if line.startswith(f"Connecting to {PORT} at {rate} baud")]) == 1, log
+    assert not [line for line in log if "Flashdock tries again" in line]
+    assert log[-1] == last_line

@@ -25,6 +25,11 @@ def test_starts_idle_with_the_default_options(start, workdir, screenshot):
 
     assert window.combo_box("Flash Mode (default:dio)").name == "dio"
     assert window.combo_box("Flash Frequency").name == "keep"
+    # The rate of Flash and Backup: the slowest at every start, and only one of the list.
+    speed = window.combo_box("Speed")
+    assert speed.name == "115200"
+    assert items_of(speed) == ["115200", "230400", "460800", "921600"]
+    assert not speed.getState().contains(pyatspi.STATE_EDITABLE), "a rate can only be picked, not typed"
     # A box that shows nothing reads its own name.
     flash_size = window.combo_box("Flash Size")
     assert (flash_size.name, flash_size.description) == ("Flash Size", "Flash size in MB")
