@@ -1,15 +1,21 @@
 // bench_tool: stands in for esptool.exe in window-figures.sh. Whatever its arguments, it prints a write_flash
 // as esptool 3 and 4 print it into a pipe, one "Writing at 0x...... (NN %)" line per update, with as many
 // updates as make BENCH_TOOL_BYTES bytes of output, as fast as the pipe takes them; or, with
-// BENCH_TOOL_SILENT_MS set, it prints nothing for that long. It notes the monotonic clock, in nanoseconds, when
-// it starts and just before it ends, in the files "started" and "exited" of the folder BENCH_TOOL_MARKS.
+// BENCH_TOOL_SILENT_MS set, it prints nothing for that long; or, with BENCH_TOOL_PROGRAM set, it runs that
+// program with its own arguments, output and standard streams, and ends with its exit status. It notes the
+// monotonic clock, in nanoseconds, when it starts and just before it ends, in the files "started" and "exited"
+// of the folder BENCH_TOOL_MARKS.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 constexpr const char* kHeader = "esptool.py v4.12.0\n"
@@ -83,15 +89,26 @@ bool printProgress(long long size) {
     }
     return writeAll(pending + kTrailer);
 }
+// The program's exit status; 1 when it cannot be started or does not exit.
+int runProgram(const char* program, char** argv) {
+    argv[0] = const_cast<char*>(program);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0 || ::waitpid(pid, &status, 0) != pid)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
 } // namespace
 
-int main() {
+int main(int, char** argv) {
     noteTime("started");
-    bool written = true;
-    if (const long long silence = environmentNumber("BENCH_TOOL_SILENT_MS"))
+    int status = 0;
+    if (const char* program = std::getenv("BENCH_TOOL_PROGRAM"))
+        status = runProgram(program, argv);
+    else if (const long long silence = environmentNumber("BENCH_TOOL_SILENT_MS"))
         std::this_thread::sleep_for(std::chrono::milliseconds(silence));
     else
-        written = printProgress(environmentNumber("BENCH_TOOL_BYTES"));
+        status = printProgress(environmentNumber("BENCH_TOOL_BYTES")) ? 0 : 1;
     noteTime("exited");
-    return written ? 0 : 1;
+    return status;
 }
