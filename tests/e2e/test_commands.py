@@ -194,9 +194,10 @@ def flash_at(app, workdir, rate):
     return window
 
 
-def test_flash_falls_back_to_the_rate_the_link_carries(start, workdir, chips):
+def test_flash_falls_back_to_the_rate_the_link_carries(start, workdir, chips, screenshot):
     app = start(settings={"ESPTOOL_SIM_LINK": f"{PORT}=230400"})
     window = flash_at(app, workdir, "921600")
+    screenshot(app, "fell-back")
 
     log = window.log().strip().splitlines()
     assert [line for line in log if line.startswith("Changing baud rate to ")] == [
