@@ -3,7 +3,6 @@
 #include "app/CaptionFit.h"
 #include "app/Centring.h"
 #include "app/ComboBoxes.h"
-#include "app/ConsoleState.h"
 #include "app/FormCreation.h"
 #include "app/ToolLog.h"
 #include "console/ResourceStrings.h"
@@ -30,7 +29,6 @@ QByteArray textOf(const QComboBox* box) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), console_(std::make_unique<FlashingConsole>(static_cast<const ChoiceSource&>(*this))) {
-    consoleState.Form1 = this;
     setupUi(this);
     toolLog_ = std::make_unique<ToolLog>(*memLog);
     captionFitter_ = std::make_unique<CaptionFitter>(*this);
@@ -45,10 +43,7 @@ TForm1::TForm1(QWidget* parent)
     captionFitter_->fitAll();
 }
 
-TForm1::~TForm1() {
-    if (consoleState.Form1 == this)
-        consoleState.Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers() {
     connect(btnBrowse, &QPushButton::clicked, this, &TForm1::btnBrowseClick);

@@ -56,7 +56,6 @@ flashdock_warnings(flashdock_console)
 add_library(flashdock_app STATIC
     app/CaptionFit.cpp
     app/CommandLineOptions.cpp
-    app/ConsoleState.cpp
     app/FormCreation.cpp
     app/Startup.cpp
     app/ToolLog.cpp
