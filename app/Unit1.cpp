@@ -68,7 +68,7 @@ void TForm1::connectHandlers() {
 void TForm1::showConsole() {
     FlashingConsole* shown = console_.get();
     connect(shown, &FlashingConsole::activityChanged, this, &TForm1::showActivity);
-    connect(shown, &FlashingConsole::progressChanged, prgAvance, &QProgressBar::setValue);
+    connect(shown, &FlashingConsole::progressChanged, this, &TForm1::showProgress);
     connect(shown, &FlashingConsole::chipCaptionChanged, this, &TForm1::showChipCaption);
     connect(shown, &FlashingConsole::flashSizeDetected, this, &TForm1::showDetectedFlashSize);
     connect(shown, &FlashingConsole::logStarted, this, [this] { toolLog_->startRun(); });
@@ -78,6 +78,14 @@ void TForm1::showConsole() {
     connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
     connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
     connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
+}
+
+// A progress bar paints itself at once at every change it can show; the window's next paint is soon enough, and a
+// detection chain's 100 and 0 between two steps then cost no paint of their own.
+void TForm1::showProgress(int percent) {
+    prgAvance->setUpdatesEnabled(false);
+    prgAvance->setValue(percent);
+    prgAvance->setUpdatesEnabled(true);
 }
 
 // The action buttons are hidden from the start of a run, or of a whole detection chain, to its end; Stop takes

@@ -72,6 +72,7 @@ protected:
 private:
     ConsoleChoices choices() const override;
     void showActivity(ConsoleActivity activity);
+    void showProgress(int percent);
     void connectHandlers();
     void showConsole();
     void setStatus(const QString& caption, const QColor& colour);
