@@ -198,6 +198,20 @@ TEST_F(SimulatorBoardTest, FirmwarePrintsOnceASecondWhileListenedTo) {
                                   "esptool-sim firmware: running for 2 s\r\n"));
 }
 
+// A serial monitor left open, as a user leaves one: it reads the board's start at power-on, then that of the reset
+// at the run's end, and loses nothing between.
+TEST_F(SimulatorBoardTest, AProgramListeningAcrossAResetReadsBothStarts) {
+    const RunningBoard running = board();
+    const SerialDevice serial(device());
+    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+
+    std::string output;
+    readUntilItHolds(serial, output, "~ld\r\n");
+
+    EXPECT_THAT(output, testing::StartsWith("\r\n ets Jan  8 2013,rst cause:1, boot mode:(3,6)\r\n\r\nets_main.c \r\n"
+                                            "\r\n ets Jan  8 2013,rst cause:2, boot mode:(3,6)\r\n\r\nload "));
+}
+
 // Flashdock lists the port by the link's name and opens it through the link; the chip's card says at which rates
 // the board prints. Stopped, the board unplugs its port and its card goes.
 TEST_F(SimulatorBoardTest, PlugsItsDeviceInUntilItIsStopped) {

@@ -200,15 +200,18 @@ public:
     SimulatedBoard(fs::path chipFolder, const BoardWiring& wiring, const PseudoTerminal& terminal)
         : chipFolder_(std::move(chipFolder)), wiring_(wiring), terminal_(terminal) {}
 
+    // A program that listens reads on; with none, what waits from before is stale and goes.
     void start(ResetCause cause, Clock::time_point now) {
-        terminal_.discardUnread();
+        const bool listening = terminal_.hasListener();
+        if (!listening)
+            terminal_.discardUnread();
         const BoardStart started = startFromFlash(cause);
         terminal_.write(started.output);
         then_ = started.then;
         nextAt_ = now + periodOf(then_);
-        secondsRunning_ = 0;
+        roundsRunning_ = 0;
         unheardStartAt_.reset();
-        if (!terminal_.hasListener())
+        if (!listening)
             unheardStartAt_ = now;
     }
 
@@ -251,11 +254,11 @@ private:
     // The firmware runs, or crashes and starts again, whether or not a program listens; only a listener sees it.
     void goOn(Clock::time_point now, bool listening) {
         nextAt_ = now + periodOf(then_);
-        ++secondsRunning_;
+        ++roundsRunning_;
         if (!listening)
             return;
         if (then_ == AfterStart::FirmwareLines)
-            terminal_.write(firmwareLine(secondsRunning_));
+            terminal_.write(firmwareLine(roundsRunning_));
         else
             terminal_.write(startFromFlash(ResetCause::Watchdog).output);
     }
@@ -265,7 +268,7 @@ private:
     const PseudoTerminal& terminal_;
     AfterStart then_ = AfterStart::Nothing;
     Clock::time_point nextAt_;
-    int secondsRunning_ = 0;
+    int roundsRunning_ = 0; // of the firmware's lines, one a second, or of its crash
     bool listened_ = false;
     std::optional<Clock::time_point> unheardStartAt_; // a start printed while no program had the device open
 };
