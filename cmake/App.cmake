@@ -43,6 +43,7 @@ add_library(flashdock_console STATIC
     console/Questions.cpp
     console/ResourceStrings.cpp
     console/RunOutcome.cpp
+    console/StartLine.cpp
     console/ToolCommands.cpp
     console/ToolLocation.cpp
     console/ToolOutput.cpp

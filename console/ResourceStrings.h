@@ -60,4 +60,14 @@ QString imagetoolarge();
 QString flashanyway();
 // The same, with the program that holds the port as %1 and its process number as %2.
 QString adviceportbusyheldby();
+// Above the board's own lines after a flash, with the rate they are read at as %1.
+QString boardstart();
+// The line below them, by what the board's start showed.
+QString startedfirmware();
+QString startdownloadmode();
+QString startcannotreadfirmware();
+QString startcrashloop();
+QString startgpio15high();
+QString startsilent();
+QString startunrecognised();
 } // namespace unit1

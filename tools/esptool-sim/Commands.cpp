@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "BoardLink.h"
 #include "ChipStore.h"
 #include "Output.h"
 #include "ReplacementFile.h"
@@ -163,6 +164,7 @@ void run(const Options& options) {
     out->stubRunning();
     runCommand(chip, options, pace, *out);
     out->closing();
+    tellBoardAfterRun(portLock, options);
 }
 
 } // namespace sim

@@ -38,12 +38,16 @@ std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& argu
     if (arguments.size() != 2)
         throw UsageError(command + ": expected one port NAME");
     const std::string& port = arguments[1];
+    requirePortName(command, port);
+    return PlugRequest{command == "plug" ? Plugging::In : Plugging::Out, port};
+}
+
+void requirePortName(const std::string& command, const std::string& port) {
     if (!isPlainName(port))
         throw UsageError(command + ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(port));
     // Flashdock would hand such a name to the tool, which would take it for an option.
     if (port[0] == '-')
         throw UsageError(command + ": the port NAME may not begin with '-': " + quoted(port));
-    return PlugRequest{command == "plug" ? Plugging::In : Plugging::Out, port};
 }
 
 std::string carryOut(const PlugRequest& request, const fs::path& stateDirectory) {
