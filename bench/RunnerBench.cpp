@@ -157,6 +157,49 @@ void FixedCostPerRun(benchmark::State& state) {
 }
 BENCHMARK(FixedCostPerRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
+// Memory this process has written to, as the window's process has: starting a child may cost more the more of it
+// there is.
+std::vector<char> residentMemory(int64_t megabytes) {
+    return std::vector<char>(static_cast<size_t>(megabytes) << 20, 1);
+}
+
+// What every run pays before its output (Detect pays it three times): from the worker's start to the child's
+// first write, with this process holding the given megabytes.
+void StartCostPerRun(benchmark::State& state) {
+    const std::vector<char> resident = residentMemory(state.range(0));
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"1", "0"});
+    std::vector<double> costs;
+    for (auto _ : state) {
+        TimestampReader reader;
+        const auto start = Clock::now();
+        runThroughWorker(line, [&](const char* chunk, int32_t count) {
+            reader.read(chunk, count,
+                        [&](Clock::time_point written) { costs.push_back(milliseconds(written - start)); });
+        });
+    }
+    setPercentiles(state, costs);
+}
+BENCHMARK(StartCostPerRun)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// The part of the start that the starting thread waits for: TProcess::Execute alone, with this process holding the
+// given megabytes.
+void ExecuteCost(benchmark::State& state) {
+    const std::vector<char> resident = residentMemory(state.range(0));
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"0", "0"});
+    std::vector<double> costs;
+    for (auto _ : state) {
+        TProcess process;
+        process.CommandLine = line;
+        const auto start = Clock::now();
+        process.Execute();
+        costs.push_back(milliseconds(Clock::now() - start));
+        while (process.Running())
+            process.WaitForOutput(std::chrono::milliseconds(100));
+    }
+    setPercentiles(state, costs);
+}
+BENCHMARK(ExecuteCost)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
 void CpuOfSilentChild(benchmark::State& state) {
     const std::string line = joinCommandLine(program(FLASHDOCK_HELPER_DIR, "sleep_then_write"), {"10000"});
     for (auto _ : state) {
