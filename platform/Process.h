@@ -21,8 +21,10 @@ using TEnvironmentOverrides = std::map<std::string, std::string>;
 // standard error share one pipe, read here in the order the child wrote them; standard input is a pipe
 // that is never written and stays open until the object goes away. No shell is involved: the program is
 // the first word of the command line, and a bare name is the file of that name in the start directory.
-// Destroying the object closes the pipes; it does not stop a child that is still running. Each call belongs to
-// the one thread that started the child, but for Stop.
+// Destroying the object closes the pipes; on Linux it does not stop a child that is still running, and on Windows it
+// ends what is left of the child and of every process it started. Either way none of them outlives this program:
+// on Linux the child is killed when the thread that started it ends, and on Windows with this program, whatever
+// way it ends. Each call belongs to the one thread that started the child, but for Stop.
 class TProcess {
 public:
     TProcess();
@@ -37,6 +39,9 @@ public:
 
     // Starts the child and returns at once. Throws EProcessStartError when it cannot be started.
     void Execute();
+
+    // The child's process number once it has started; 0 before.
+    int64_t ProcessId() const;
 
     // Whether the child is still running; never blocks.
     bool Running();
@@ -71,10 +76,14 @@ public:
 
     // The reading thread calls this between its waits. Once Stop has reached the child, whatever of its group
     // still runs when a grace has passed gets the next, harder request: on Linux SIGTERM, then SIGKILL; on
-    // Windows the child is terminated. Returns whether a process of the group may still run, so that the
-    // caller goes on reading and calls again: false when no stop was asked, once the group has ended, and once
-    // a last grace after the hardest request has passed.
+    // Windows the child and every process it started are terminated. Returns whether a process of the group may
+    // still run, so that the caller goes on reading and calls again: false when no stop was asked, once the group
+    // has ended, and once a last grace after the hardest request has passed.
     bool FollowUpStop();
+
+    // Whether the stop has given up: the last grace after the hardest request passed while a process of the group
+    // still ran, as one stuck in the kernel after its USB device went away does, which then may run on for ever.
+    bool StopGaveUp();
 
 private:
     struct Handles;

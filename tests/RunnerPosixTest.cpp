@@ -1,6 +1,7 @@
 // How the POSIX process layer starts a child and reads its end: what cannot be started, where a bare name is
 // looked for, a child that a signal ended or whose status is lost, and a process it left behind.
 #include "platform/CommandLine.h"
+#include "platform/StopSteps.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/ChildSignals.h"
@@ -175,6 +176,76 @@ TEST(StoppedRunTest, EndsOnceTheToolsWholeGroupHasEndedAskingHarderAfterEachGrac
         for (const long id : runningAtTheEnd)
             killProcess(id);
     }
+}
+
+// A run of run_until_stopped that asks the stop as soon as the tool has said who it is; the tool's process id.
+long runStoppedOnceStarted(DirectRun& run) {
+    long tool = 0;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (tool == 0 && (tool = idAfter(run.recorder.text, "tool")) != 0)
+            run.runner.RequestStop();
+    };
+    run.runner.Run(nullptr, true);
+    return tool;
+}
+
+// A tool stuck in the kernel, as after its board was unplugged, ends with no request: here none reaches it. The run
+// ends once the last request's grace has passed all the same, and says which process was left running.
+TEST(StoppedRunTest, GivesUpOnAToolThatDoesNotEndEvenWhenKilled) {
+    std::vector<size_t> stepsTaken;
+    const TStopStepsOverride unheard({std::chrono::milliseconds(50), [&](size_t step) { stepsTaken.push_back(step); }});
+    DirectRun run(commandLine("run_until_stopped", {"hangs"}));
+
+    const long tool = runStoppedOnceStarted(run);
+
+    ASSERT_NE(tool, 0) << run.recorder.text;
+    const bool leftRunning = processRuns(tool);
+    killProcess(tool);
+    EXPECT_TRUE(leftRunning);
+    EXPECT_THAT(stepsTaken, testing::ElementsAre(0, 1, 2)) << "not every request was made, the kill last";
+    EXPECT_EQ(run.runner.ExitStatus, TShellCommandRunner::kNoStatus);
+    const TRunEnd& end = run.runner.End;
+    EXPECT_TRUE(end.Stopped);
+    EXPECT_TRUE(end.LeftRunning);
+    EXPECT_EQ(end.ProcessId, tool);
+    EXPECT_FALSE(end.StatusUnreadable);
+    EXPECT_FALSE(end.Succeeded());
+    EXPECT_EQ(run.recorder.endCalls(), 1);
+}
+
+// A tool that a stop ends is not left running, however short the graces.
+TEST(StoppedRunTest, ToolThatEndsIsNotLeftRunning) {
+    const TStopStepsOverride shortGraces({std::chrono::milliseconds(50), {}});
+    DirectRun run(commandLine("run_until_stopped", {"hangs", "2,15"}));
+
+    const long tool = runStoppedOnceStarted(run);
+
+    ASSERT_NE(tool, 0) << run.recorder.text;
+    EXPECT_EQ(run.runner.End.TermSignal, SIGKILL);
+    EXPECT_FALSE(run.runner.End.LeftRunning);
+    EXPECT_EQ(run.runner.End.ProcessId, tool);
+}
+
+// Flashdock killed, or ended by Qt when its display goes away, skips its own clean-up: the tool it was running must
+// not run on without it, holding the port. Here run_tool plays Flashdock.
+TEST(ChildEndTest, ToolEndsWithTheProgramThatRanIt) {
+    DirectRun run(commandLine("run_tool", {helperProgram("run_until_stopped"), "hangs"}));
+    long tool = 0;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (tool == 0 && (tool = idAfter(run.recorder.text, "tool")) != 0)
+            killProcess(run.runner.Process->ProcessId());
+    };
+
+    run.runner.Run(nullptr, true);
+
+    ASSERT_NE(tool, 0) << run.recorder.text;
+    EXPECT_EQ(run.runner.End.TermSignal, SIGKILL) << "the program that ran the tool was not killed";
+    const bool ended = processEndsWithin(tool, std::chrono::seconds(30));
+    if (!ended)
+        killProcess(tool);
+    EXPECT_TRUE(ended) << "the tool outlived the program that ran it";
 }
 
 // Children that cannot be started; each run still ends through its one count-0 call.

@@ -157,6 +157,10 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -159,6 +159,10 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation>L&apos;outil a refusé la taille de flash « MB » : choisissez une taille de flash, ou appuyez d&apos;abord sur Détecter.</translation>
     </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation>%1 (processus %2) ne s&apos;est pas terminé.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
