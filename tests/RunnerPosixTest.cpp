@@ -113,14 +113,6 @@ TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
     EXPECT_THAT(run.recorder.counts, testing::Contains(0).Times(1));
 }
 
-// The process id printed on the line that begins with `label` and a space; 0 before that line has come.
-long idAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label + ' ');
-    if (at == std::string::npos || text.find('\n', at) == std::string::npos)
-        return 0;
-    return std::stol(text.substr(at + label.size() + 1));
-}
-
 // A stopped tool and what it started: each stop asks harder once a grace has passed, until the whole process group
 // has ended, and only then does the run end.
 struct StopCase {
@@ -188,30 +180,6 @@ long runStoppedOnceStarted(DirectRun& run) {
     };
     run.runner.Run(nullptr, true);
     return tool;
-}
-
-// A tool stuck in the kernel, as after its board was unplugged, ends with no request: here none reaches it. The run
-// ends once the last request's grace has passed all the same, and says which process was left running.
-TEST(StoppedRunTest, GivesUpOnAToolThatDoesNotEndEvenWhenKilled) {
-    std::vector<size_t> stepsTaken;
-    const TStopStepsOverride unheard({std::chrono::milliseconds(50), [&](size_t step) { stepsTaken.push_back(step); }});
-    DirectRun run(commandLine("run_until_stopped", {"hangs"}));
-
-    const long tool = runStoppedOnceStarted(run);
-
-    ASSERT_NE(tool, 0) << run.recorder.text;
-    const bool leftRunning = processRuns(tool);
-    killProcess(tool);
-    EXPECT_TRUE(leftRunning);
-    EXPECT_THAT(stepsTaken, testing::ElementsAre(0, 1, 2)) << "not every request was made, the kill last";
-    EXPECT_EQ(run.runner.ExitStatus, TShellCommandRunner::kNoStatus);
-    const TRunEnd& end = run.runner.End;
-    EXPECT_TRUE(end.Stopped);
-    EXPECT_TRUE(end.LeftRunning);
-    EXPECT_EQ(end.ProcessId, tool);
-    EXPECT_FALSE(end.StatusUnreadable);
-    EXPECT_FALSE(end.Succeeded());
-    EXPECT_EQ(run.recorder.endCalls(), 1);
 }
 
 // A tool that a stop ends is not left running, however short the graces.

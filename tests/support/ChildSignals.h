@@ -2,14 +2,8 @@
 
 #include "platform/ProcessFolders_linux.h"
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <optional>
-
-#include <poll.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // While the object lives, this process ignores `signal`, as a program that a shell starts in the background
 // ignores SIGINT; children inherit that unless they are started otherwise.
@@ -40,16 +34,4 @@ public:
 inline bool processRuns(long id) {
     const std::optional<ProcessStat> process = processStat(processFolder(id));
     return process && !process->ended();
-}
-
-// Whether the process of that id, which need not be a child of this one, has ended or ends within `timeout`: its
-// end wakes the wait.
-inline bool processEndsWithin(long id, std::chrono::milliseconds timeout) {
-    const int end = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(id), 0));
-    if (end < 0)
-        return errno == ESRCH;
-    pollfd watched{end, POLLIN, 0};
-    const bool ended = ::poll(&watched, 1, static_cast<int>(timeout.count())) == 1;
-    ::close(end);
-    return ended;
 }
