@@ -14,6 +14,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a stop stands: none asked, or over since every process of the child's group has ended; under way while one may
+// still run; or given up, when one still ran a last grace after the hardest request, as one stuck in the kernel after
+// its USB device went away does, which may then run on for ever.
+enum class TStopProgress { None, UnderWay, GivenUp };
+
 // Variables the child gets instead of this process's own ones of the same name, by name.
 using TEnvironmentOverrides = std::map<std::string, std::string>;
 
@@ -76,14 +81,9 @@ public:
 
     // The reading thread calls this between its waits. Once Stop has reached the child, whatever of its group
     // still runs when a grace has passed gets the next, harder request: on Linux SIGTERM, then SIGKILL; on
-    // Windows the child and every process it started are terminated. Returns whether a process of the group may
-    // still run, so that the caller goes on reading and calls again: false when no stop was asked, once the group
-    // has ended, and once a last grace after the hardest request has passed.
-    bool FollowUpStop();
-
-    // Whether the stop has given up: the last grace after the hardest request passed while a process of the group
-    // still ran, as one stuck in the kernel after its USB device went away does, which then may run on for ever.
-    bool StopGaveUp();
+    // Windows the child and every process it started are terminated. Returns how the stop stands: while it is
+    // under way, the caller goes on reading and calls again.
+    TStopProgress FollowUpStop();
 
 private:
     struct Handles;

@@ -352,16 +352,11 @@ bool TProcess::Stop() {
     return true;
 }
 
-bool TProcess::FollowUpStop() {
+TStopProgress TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
     return handles.stop.FollowUp([&handles] { return handles.groupEnded(); },
                                  [&handles](size_t step) { handles.signalGroup(step); });
-}
-
-bool TProcess::StopGaveUp() {
-    const std::lock_guard<std::mutex> lock(handles_->guard);
-    return handles_->stop.GivenUp();
 }
 
 // sigdescr_np, unlike strsignal, never translates its text and is safe on any thread.

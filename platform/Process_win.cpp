@@ -137,6 +137,11 @@ struct TProcess::Handles {
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
     TStopSteps stop{2}; // a Ctrl-Break, then termination; over once the child has ended or is given up on
 
+    bool stopUnderWay() {
+        const std::lock_guard<std::mutex> lock(guard);
+        return stop.UnderWay();
+    }
+
     // A child that the break does not reach is terminated after the grace all the same, with all it started.
     void takeStopStep(size_t step) const {
         if (step == 0)
@@ -151,11 +156,6 @@ struct TProcess::Handles {
     bool allEnded() const {
         return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT &&
                (job.get() == nullptr || activeProcesses(job) == 0);
-    }
-
-    bool stopUnderWay() {
-        const std::lock_guard<std::mutex> lock(guard);
-        return stop.UnderWay();
     }
 };
 
@@ -280,16 +280,11 @@ bool TProcess::Stop() {
     return true;
 }
 
-bool TProcess::FollowUpStop() {
+TStopProgress TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
     return handles.stop.FollowUp([&handles] { return handles.allEnded(); },
                                  [&handles](size_t step) { handles.takeStopStep(step); });
-}
-
-bool TProcess::StopGaveUp() {
-    const std::lock_guard<std::mutex> lock(handles_->guard);
-    return handles_->stop.GivenUp();
 }
 
 // Windows ends no program by a signal: one that is killed ends with the exit code its killer gave.

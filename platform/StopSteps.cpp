@@ -9,25 +9,22 @@ TStopStepsOverride::TStopStepsOverride(TStopStepsSettings replacement)
 
 void TStopSteps::Begin(const TStopStepTaker& takeStep) {
     settings_ = installed;
+    progress_ = TStopProgress::UnderWay;
     take(takeStep);
 }
 
-bool TStopSteps::FollowUp(const std::function<bool()>& ended, const TStopStepTaker& takeStep) {
+TStopProgress TStopSteps::FollowUp(const std::function<bool()>& ended, const TStopStepTaker& takeStep) {
     if (!UnderWay())
-        return false;
-    if (ended()) {
-        over_ = true;
-        return false;
-    }
-    if (TClock::now() - lastStep_ < settings_.Grace)
-        return true;
-    if (taken_ == steps_) {
-        over_ = true;
-        givenUp_ = true;
-        return false;
-    }
-    take(takeStep);
-    return true;
+        return progress_;
+    if (ended())
+        progress_ = TStopProgress::None;
+    else if (TClock::now() - lastStep_ < settings_.Grace)
+        return progress_;
+    else if (taken_ == steps_)
+        progress_ = TStopProgress::GivenUp;
+    else
+        take(takeStep);
+    return progress_;
 }
 
 void TStopSteps::take(const TStopStepTaker& takeStep) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Override.h"
+#include "platform/Process.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,15 +35,13 @@ public:
 
     bool Begun() const { return taken_ > 0; }
     // Begun, and neither ended nor given up on.
-    bool UnderWay() const { return Begun() && !over_; }
-    // The last grace passed before the child had ended.
-    bool GivenUp() const { return givenUp_; }
+    bool UnderWay() const { return progress_ == TStopProgress::UnderWay; }
 
     // Takes the first step, with the settings installed now.
     void Begin(const TStopStepTaker& takeStep);
-    // Whether the stop goes on: false once `ended()` says so or the last grace has passed; otherwise the next
-    // step is taken when its grace has passed. `ended` is asked only while the stop is under way.
-    bool FollowUp(const std::function<bool()>& ended, const TStopStepTaker& takeStep);
+    // How the stop stands: over once `ended()` says so, given up once the last grace has passed; while it is under
+    // way, the next step is taken when its grace has passed. `ended` is asked only while the stop is under way.
+    TStopProgress FollowUp(const std::function<bool()>& ended, const TStopStepTaker& takeStep);
 
 private:
     void take(const TStopStepTaker& takeStep);
@@ -51,6 +50,5 @@ private:
     TStopStepsSettings settings_;
     std::size_t taken_ = 0;
     TClock::time_point lastStep_;
-    bool over_ = false;
-    bool givenUp_ = false;
+    TStopProgress progress_ = TStopProgress::None;
 };

@@ -105,8 +105,8 @@ bool TShellCommandRunner::StartUnlessStopped() {
 // the child included.
 bool TShellCommandRunner::ChildOrStopGoesOn() {
     const bool childRuns = Process->Running();
-    const bool stopGoesOn = Process->FollowUpStop();
-    return stopGoesOn || (childRuns && !Process->StopGaveUp());
+    const TStopProgress stop = Process->FollowUpStop();
+    return stop == TStopProgress::UnderWay || (childRuns && stop != TStopProgress::GivenUp);
 }
 
 // Reads only what is already waiting, so a read never blocks while the child runs; in between, the runner
