@@ -39,7 +39,8 @@ else()
     # Linux keeps the embedded resources itself; its port source needs Qt and lives in platform/qt.
     target_sources(flashdock_platform PRIVATE platform/DeviceAccess_posix.cpp platform/Environment_posix.cpp
         platform/Module_posix.cpp platform/PortDescription_linux.cpp platform/PortHolder_linux.cpp
-        platform/Process_posix.cpp platform/Registry_posix.cpp platform/SearchPath_posix.cpp
+        platform/ProcessFolders_linux.cpp platform/Process_linux.cpp platform/Registry_posix.cpp
+        platform/SearchPath_posix.cpp
         platform/SerialDevices_linux.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)

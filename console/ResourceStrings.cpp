@@ -106,6 +106,10 @@ QString runstopped() {
     //% "%1 was stopped at your request."
     return qtTrId("unit1.runstopped");
 }
+QString toolleftrunning() {
+    //% "%1 (process %2) did not end."
+    return qtTrId("unit1.toolleftrunning");
+}
 QString commandrefused() {
     //% "The flashing tool is already running: this command did not run. Wait for the run to end, then try again."
     return qtTrId("unit1.commandrefused");

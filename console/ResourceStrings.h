@@ -37,6 +37,9 @@ QString stoprun();
 QString stopquestion();
 // With the tool's file name as %1: the user stopped it.
 QString runstopped();
+// With the tool's file name as %1 and its process number as %2: the tool did not end even when killed, and the run
+// ended without it.
+QString toolleftrunning();
 // A command pressed while a run of the tool is active: it does not run.
 QString commandrefused();
 // With the error's message as %1.

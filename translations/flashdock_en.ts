@@ -193,6 +193,10 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>The board printed no start that could be read: it may print at another rate.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

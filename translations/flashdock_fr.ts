@@ -195,6 +195,10 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>The board printed no start that could be read: it may print at another rate.</source>
         <translation>La carte n&apos;a affiché aucun démarrage lisible : elle écrit peut-être à une autre vitesse.</translation>
     </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation>%1 (processus %2) ne s&apos;est pas terminé.</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
