@@ -19,5 +19,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "    apt-get install xvfb xauth && xvfb-run -a ./run.sh" >&2
     exit 1
 fi
+start_demo_board
 cd "$DEMO_DIR"
-exec ../flashdock "$@"
+# Not exec: the demo's board is stopped when Flashdock ends.
+../flashdock "$@"

@@ -72,7 +72,8 @@ int runApplication(int argc, char** argv) {
     const PortSourceOverride systemPortsInUse(systemSerialPorts);
 
     TForm1 form1;
-    TForm2 form2;
+    TForm2 form2(form1.appName());
+    form1.setAboutWindow(form2);
     form1.show();
     // A session that ends stops the tool without a question: no tool of ours outlives the window.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form1,

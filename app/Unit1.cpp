@@ -3,7 +3,6 @@
 #include "app/CaptionFit.h"
 #include "app/Centring.h"
 #include "app/ComboBoxes.h"
-#include "app/ConsoleState.h"
 #include "app/FormCreation.h"
 #include "app/ToolLog.h"
 #include "console/ResourceStrings.h"
@@ -31,7 +30,6 @@ QByteArray textOf(const QComboBox* box) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), console_(std::make_unique<FlashingConsole>(static_cast<const ChoiceSource&>(*this))) {
-    consoleState.Form1 = this;
     setupUi(this);
     toolLog_ = std::make_unique<ToolLog>(*memLog);
     captionFitter_ = std::make_unique<CaptionFitter>(*this);
@@ -46,10 +44,7 @@ TForm1::TForm1(QWidget* parent)
     captionFitter_->fitAll();
 }
 
-TForm1::~TForm1() {
-    if (consoleState.Form1 == this)
-        consoleState.Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::connectHandlers() {
     connect(btnBrowse, &QPushButton::clicked, this, &TForm1::btnBrowseClick);
@@ -74,7 +69,7 @@ void TForm1::connectHandlers() {
 void TForm1::showConsole() {
     FlashingConsole* shown = console_.get();
     connect(shown, &FlashingConsole::activityChanged, this, &TForm1::showActivity);
-    connect(shown, &FlashingConsole::progressChanged, prgAvance, &QProgressBar::setValue);
+    connect(shown, &FlashingConsole::progressChanged, this, &TForm1::showProgress);
     connect(shown, &FlashingConsole::chipCaptionChanged, this, &TForm1::showChipCaption);
     connect(shown, &FlashingConsole::flashSizeDetected, this, &TForm1::showDetectedFlashSize);
     connect(shown, &FlashingConsole::logStarted, this, [this] { toolLog_->startRun(); });
@@ -85,6 +80,14 @@ void TForm1::showConsole() {
     connect(shown, &FlashingConsole::logCleared, memLog, &QPlainTextEdit::clear);
     connect(shown, &FlashingConsole::portsListed, this, &TForm1::fillPortBox);
     connect(shown, &FlashingConsole::firmwareListed, this, &TForm1::fillFirmwareBox);
+}
+
+// A progress bar paints itself at once at every change it can show; the window's next paint is soon enough, and a
+// detection chain's 100 and 0 between two steps then cost no paint of their own.
+void TForm1::showProgress(int percent) {
+    prgAvance->setUpdatesEnabled(false);
+    prgAvance->setValue(percent);
+    prgAvance->setUpdatesEnabled(true);
 }
 
 // The action buttons are hidden from the start of a run, or of a whole detection chain, to its end; Stop takes

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CaptionFitter;
+class TForm2;
 class ToolLog;
 
 // The main window: its controls, and what they show of the flashing console, which does the work. Declared
@@ -57,6 +58,10 @@ public:
     void setChipCaption(QLabel* label, const QString& caption);
 
     FlashingConsole& console() const { return *console_; }
+    // The application's name, once the version title is built; the About window shows it.
+    const QByteArray& appName() const { return appName_; }
+    // The About window that "About" shows; made after this one, as it reads the application's name.
+    void setAboutWindow(TForm2& about) { aboutWindow_ = &about; }
 
 protected:
     // While a run is active, closing asks first; Yes stops the tool, and the window closes once the run has ended.
@@ -67,6 +72,7 @@ protected:
 private:
     ConsoleChoices choices() const override;
     void showActivity(ConsoleActivity activity);
+    void showProgress(int percent);
     void connectHandlers();
     void showConsole();
     void setStatus(const QString& caption, const QColor& colour);
@@ -79,5 +85,7 @@ private:
     std::unique_ptr<FlashingConsole> console_;
     std::unique_ptr<ToolLog> toolLog_; // memLog as a terminal shows the tool's output
     std::unique_ptr<CaptionFitter> captionFitter_;
+    QByteArray appName_;
+    TForm2* aboutWindow_ = nullptr;
     bool closeWhenIdle_ = false; // the user asked to close, and Yes stopped what the console was busy with
 };

@@ -2,7 +2,6 @@
 
 #include "app/CaptionFit.h"
 #include "app/Centring.h"
-#include "app/ConsoleState.h"
 #include "app/FormCreation.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
@@ -13,8 +12,7 @@ constexpr int kLabelWidth = 300;
 }
 
 // A window, not a dialog, to the desktop: the default border, resizable, with minimise and maximise.
-TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
-    consoleState.Form2 = this;
+TForm2::TForm2(const QByteArray& appName, QWidget* parent) : QDialog(parent, Qt::Window), appName_(appName) {
     setupUi(this);
     captionFitter_ = std::make_unique<CaptionFitter>(*this);
     connect(btnClose, &QPushButton::clicked, this, &TForm2::btnCloseClick);
@@ -23,15 +21,12 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent, Qt::Window) {
     captionFitter_->fitAll();
 }
 
-TForm2::~TForm2() {
-    if (consoleState.Form2 == this)
-        consoleState.Form2 = nullptr;
-}
+TForm2::~TForm2() = default;
 
 // Placed once: the window has no layout, so resizing it later leaves the controls where they are.
 void TForm2::FormCreate() {
     moveOuterFrame(*this, centredPosition(platform().primaryScreenSize(), size()));
-    lblTitle->setText(QString::fromLocal8Bit(consoleState.appName));
+    lblTitle->setText(QString::fromLocal8Bit(appName_));
     lblEmail->setText(QString::fromUtf8(FLASHDOCK_CONTACT_EMAIL));
     lblEmail->resize(kLabelWidth, lblEmail->height());
     lblTitle->resize(kLabelWidth, lblTitle->height());

@@ -14,7 +14,8 @@ class TForm2 : public QDialog, public Ui::TForm2 {
     Q_OBJECT
 
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // `appName` is the title it shows.
+    explicit TForm2(const QByteArray& appName, QWidget* parent = nullptr);
     ~TForm2() override;
 
     void FormCreate();
@@ -24,5 +25,6 @@ public:
 private:
     void centreHorizontally(QWidget* control);
 
+    QByteArray appName_;
     std::unique_ptr<CaptionFitter> captionFitter_;
 };

@@ -1,6 +1,5 @@
 #include "app/Version.h"
 
-#include "app/ConsoleState.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 
@@ -39,11 +38,13 @@ TVersionFixedInfo readVersionRecord() {
 
 void TForm1::versionSoft() {
     const QByteArray title = versionTitle(readVersionRecord());
-    consoleState.appName = kAppName;
-    consoleState.Form1->setWindowTitle(QString::fromLocal8Bit(title));
+    appName_ = kAppName;
+    setWindowTitle(QString::fromLocal8Bit(title));
 }
 
 void TForm1::btnAboutClick() {
-    consoleState.Form2->setWindowTitle(consoleState.Form1->windowTitle());
-    consoleState.Form2->exec();
+    if (aboutWindow_ == nullptr)
+        return;
+    aboutWindow_->setWindowTitle(windowTitle());
+    aboutWindow_->exec();
 }

@@ -1,4 +1,3 @@
-#include "app/ConsoleState.h"
 #include "app/Translation.h"
 #include "app/Unit1.h"
 #include "tests/support/ScriptedPlatform.h"

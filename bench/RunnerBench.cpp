@@ -157,6 +157,49 @@ void FixedCostPerRun(benchmark::State& state) {
 }
 BENCHMARK(FixedCostPerRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
+// The percentiles of the cost that `startOnce` measures and returns at each iteration, in milliseconds, with this
+// process holding the state's argument in megabytes that it has written to, as the window's process holds memory: a
+// start may cost more the more of it there is.
+template <class StartOnce> void measureStarts(benchmark::State& state, StartOnce startOnce) {
+    const std::vector<char> resident(static_cast<size_t>(state.range(0)) << 20, 1);
+    std::vector<double> costs;
+    for (auto _ : state)
+        costs.push_back(startOnce());
+    setPercentiles(state, costs);
+}
+
+// What every run pays before its output (Detect pays it three times): from the worker's start to the child's
+// first write.
+void StartCostPerRun(benchmark::State& state) {
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"1", "0"});
+    measureStarts(state, [&line] {
+        TimestampReader reader;
+        double cost = 0;
+        const auto start = Clock::now();
+        runThroughWorker(line, [&](const char* chunk, int32_t count) {
+            reader.read(chunk, count, [&](Clock::time_point written) { cost = milliseconds(written - start); });
+        });
+        return cost;
+    });
+}
+BENCHMARK(StartCostPerRun)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// The part of the start that the starting thread waits for: TProcess::Execute alone.
+void ExecuteCost(benchmark::State& state) {
+    const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"0", "0"});
+    measureStarts(state, [&line] {
+        TProcess process;
+        process.CommandLine = line;
+        const auto start = Clock::now();
+        process.Execute();
+        const double cost = milliseconds(Clock::now() - start);
+        while (process.Running())
+            process.WaitForOutput(std::chrono::milliseconds(100));
+        return cost;
+    });
+}
+BENCHMARK(ExecuteCost)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
 void CpuOfSilentChild(benchmark::State& state) {
     const std::string line = joinCommandLine(program(FLASHDOCK_HELPER_DIR, "sleep_then_write"), {"10000"});
     for (auto _ : state) {

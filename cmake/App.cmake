@@ -45,6 +45,7 @@ add_library(flashdock_console STATIC
     console/Questions.cpp
     console/ResourceStrings.cpp
     console/RunOutcome.cpp
+    console/StartLine.cpp
     console/ToolCommands.cpp
     console/ToolLocation.cpp
     console/ToolOutput.cpp
@@ -59,7 +60,6 @@ flashdock_warnings(flashdock_console)
 add_library(flashdock_app STATIC
     app/CaptionFit.cpp
     app/CommandLineOptions.cpp
-    app/ConsoleState.cpp
     app/FormCreation.cpp
     app/Startup.cpp
     app/ToolLog.cpp

@@ -9,7 +9,8 @@
 #                           and going
 #   flashdock_runner        runner/: the command runner
 #   flashdock_console_core  console/'s toolkit-free part: the serial-port list and its merge into the port box,
-#                           the image's check before a flash, the output cut into lines and as a terminal shows it
+#                           the image's check before a flash, the output cut into lines and as a terminal shows it,
+#                           the board's start read from its first output
 #   flashdock_app_core      app/'s toolkit-free part: the version reader
 include(${CMAKE_CURRENT_LIST_DIR}/VersionRecord.cmake)
 find_package(Threads REQUIRED)
@@ -38,7 +39,8 @@ else()
     # Linux keeps the embedded resources itself; its port source needs Qt and lives in platform/qt.
     target_sources(flashdock_platform PRIVATE platform/DeviceAccess_posix.cpp platform/Environment_posix.cpp
         platform/Module_posix.cpp platform/PortDescription_linux.cpp platform/PortHolder_linux.cpp
-        platform/Process_posix.cpp platform/Registry_posix.cpp platform/SearchPath_posix.cpp
+        platform/ProcessFolders_linux.cpp platform/Process_linux.cpp platform/Registry_posix.cpp
+        platform/SearchPath_posix.cpp
         platform/SerialDevices_linux.cpp ${FLASHDOCK_PROGRAM_RESOURCES})
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
@@ -51,7 +53,7 @@ add_library(flashdock_runner STATIC runner/ShellCommandRunner.cpp)
 target_link_libraries(flashdock_runner PUBLIC flashdock_platform)
 
 add_library(flashdock_console_core STATIC console/ImageCheck.cpp console/LineBreaks.cpp console/PortFollow.cpp
-    console/PortList.cpp console/TerminalText.cpp)
+    console/PortList.cpp console/StartReader.cpp console/TerminalText.cpp)
 target_link_libraries(flashdock_console_core PUBLIC flashdock_platform)
 
 add_library(flashdock_app_core STATIC app/vinfo.cpp)

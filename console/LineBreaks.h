@@ -23,6 +23,8 @@ public:
     void feed(std::string_view chunk, const LineHandler& onLine);
     // The text has ended: the line still open is handed over, unless it is empty.
     void finish(const LineHandler& onLine);
+    // The line begun and not yet ended, as far as it is kept.
+    const std::string& openLine() const { return openLine_; }
 
 private:
     void keep(std::string_view piece);

@@ -106,6 +106,10 @@ QString runstopped() {
     //% "%1 was stopped at your request."
     return qtTrId("unit1.runstopped");
 }
+QString toolleftrunning() {
+    //% "%1 (process %2) did not end."
+    return qtTrId("unit1.toolleftrunning");
+}
 QString commandrefused() {
     //% "The flashing tool is already running: this command did not run. Wait for the run to end, then try again."
     return qtTrId("unit1.commandrefused");
@@ -176,5 +180,39 @@ QString writtenafterfallback() {
 QString readafterfallback() {
     //% "Read at %1 baud after %2 baud failed."
     return qtTrId("unit1.readafterfallback");
+}
+QString boardstart() {
+    //% "The board's start (%1 baud):"
+    return qtTrId("unit1.boardstart");
+}
+QString startedfirmware() {
+    //% "The board started the new firmware."
+    return qtTrId("unit1.startedfirmware");
+}
+QString startdownloadmode() {
+    //% "The board is in download mode: release its FLASH or BOOT button (or GPIO0), then press its reset button."
+    return qtTrId("unit1.startdownloadmode");
+}
+QString startcannotreadfirmware() {
+    //% "The board could not read the firmware: press Erase, then flash again with Flash Mode dio (dout for an "
+    //% "ESP8285)."
+    return qtTrId("unit1.startcannotreadfirmware");
+}
+QString startcrashloop() {
+    //% "The firmware crashes at start: the board restarts again and again."
+    return qtTrId("unit1.startcrashloop");
+}
+QString startgpio15high() {
+    //% "GPIO15 is held high: the board does not start from its flash. Check what is wired to GPIO15."
+    return qtTrId("unit1.startgpio15high");
+}
+QString startsilent() {
+    //% "No start seen: the board did not restart. On boards without automatic reset, release GPIO0 and press the "
+    //% "reset button now."
+    return qtTrId("unit1.startsilent");
+}
+QString startunrecognised() {
+    //% "The board printed no start that could be read: it may print at another rate."
+    return qtTrId("unit1.startunrecognised");
 }
 } // namespace unit1

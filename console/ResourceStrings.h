@@ -37,6 +37,9 @@ QString stoprun();
 QString stopquestion();
 // With the tool's file name as %1: the user stopped it.
 QString runstopped();
+// With the tool's file name as %1 and its process number as %2: the tool did not end even when killed, and the run
+// ended without it.
+QString toolleftrunning();
 // A command pressed while a run of the tool is active: it does not run.
 QString commandrefused();
 // With the error's message as %1.
@@ -65,4 +68,14 @@ QString ratenotcarried();
 // The end of a Flash or Backup that succeeded at the rate %1 after the rates %2 failed.
 QString writtenafterfallback();
 QString readafterfallback();
+// Above the board's own lines after a flash, with the rate they are read at as %1.
+QString boardstart();
+// The line below them, by what the board's start showed.
+QString startedfirmware();
+QString startdownloadmode();
+QString startcannotreadfirmware();
+QString startcrashloop();
+QString startgpio15high();
+QString startsilent();
+QString startunrecognised();
 } // namespace unit1

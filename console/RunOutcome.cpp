@@ -38,14 +38,18 @@ std::optional<QString> toolFailureLine(const QString& toolName, const TRunEnd& e
     return unit1::toolfailed().arg(toolName, QString::number(end.ExitStatus));
 }
 
+// The tool's file as it ran, whether from the working folder or the search path.
+QString toolFileName(const QByteArray& toolPath) {
+    return QFileInfo(QString::fromLocal8Bit(toolPath)).fileName();
+}
+
 // The line that says how the run went wrong, when it did.
-std::optional<QString> endLine(const TRunEnd& end, const QString& toolPath, bool valueMissing) {
-    // The tool's file as it ran, whether from the working folder or the search path.
-    const QString toolName = QFileInfo(toolPath).fileName();
+std::optional<QString> endLine(const TRunEnd& end, const QByteArray& toolPath, bool valueMissing) {
+    const QString toolName = toolFileName(toolPath);
     if (end.Stopped || end.StoppedBeforeStart)
         return unit1::runstopped().arg(toolName);
     if (end.StartError)
-        return unit1::toolnotstarted().arg(toolPath, QString::fromStdString(*end.StartError));
+        return unit1::toolnotstarted().arg(QString::fromLocal8Bit(toolPath), QString::fromStdString(*end.StartError));
     if (std::optional<QString> failure = toolFailureLine(toolName, end))
         return failure;
     if (valueMissing)
@@ -63,7 +67,7 @@ RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode,
         outcome.value = detectedValue(*step, output.lines(), output.keyed());
     const bool valueMissing = step != nullptr && outcome.value.isEmpty();
     outcome.succeeded = end.Succeeded() && !valueMissing;
-    if (const std::optional<QString> line = endLine(end, QString::fromLocal8Bit(toolPath), valueMissing))
+    if (const std::optional<QString> line = endLine(end, toolPath, valueMissing))
         outcome.closingLines << *line;
     // Plain words below the tool's own, which may be a Python traceback in English; a stopped tool's last words
     // are about the stop.
@@ -74,5 +78,8 @@ RunOutcome runOutcome(const TRunEnd& end, const RunOutput& output, RunMode mode,
             outcome.closingLines << named.value_or(adviceFor(*cause));
         }
     }
+    // Last, since it outlasts the run: the user may have to end the tool, or unplug the board, before the next one.
+    if (end.LeftRunning)
+        outcome.closingLines << unit1::toolleftrunning().arg(toolFileName(toolPath), QString::number(end.ProcessId));
     return outcome;
 }

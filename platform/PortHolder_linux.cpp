@@ -1,44 +1,17 @@
-#include "platform/LinkTarget_posix.h"
 #include "platform/PortHolder.h"
 
+#include "platform/LinkTarget_posix.h"
+#include "platform/ProcessFolders_linux.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
-using Folder = std::unique_ptr<DIR, int (*)(DIR*)>;
-
-Folder openFolder(const std::string& path) {
-    return Folder(::opendir(path.c_str()), &::closedir);
-}
-
-std::optional<long> processNumber(const char* name) {
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(name, &end, 10);
-    if (*name < '0' || *name > '9' || *end != '\0' || errno != 0)
-        return std::nullopt;
-    return number;
-}
-
-std::vector<long> processNumbers(const std::string& processRoot) {
-    std::vector<long> numbers;
-    const Folder folder = openFolder(processRoot);
-    if (!folder)
-        return numbers;
-    while (const dirent* entry = ::readdir(folder.get()))
-        if (const std::optional<long> number = processNumber(entry->d_name))
-            numbers.push_back(*number);
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
-}
-
 // The device file as the open-file links name it: the path with its links resolved, such as /dev/ttyUSB0 for
 // /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0. A path that is not there is taken as written.
 std::string resolvedPath(const std::string& path) {
@@ -65,14 +38,8 @@ bool opensDevice(const std::string& openFileLink, const DeviceFile& device) {
 }
 
 bool holdsDevice(const std::string& processFolder, const DeviceFile& device) {
-    const std::string openFiles = processFolder + "/fd";
-    const Folder folder = openFolder(openFiles);
-    if (!folder)
-        return false; // another user's process, or one that has just ended
-    while (const dirent* entry = ::readdir(folder.get()))
-        if (entry->d_name[0] != '.' && opensDevice(openFiles + "/" + entry->d_name, device))
-            return true;
-    return false;
+    const std::vector<std::string> links = openFileLinks(processFolder);
+    return std::any_of(links.begin(), links.end(), [&](const std::string& link) { return opensDevice(link, device); });
 }
 
 std::string programName(const std::string& processFolder) {
@@ -91,12 +58,12 @@ std::optional<PortHolder> findPortHolder(const std::string& devicePath, const st
     struct stat status{};
     if (::stat(device.path.c_str(), &status) == 0)
         device.status = status;
-    for (const long pid : processNumbers(processRoot)) {
-        const std::string processFolder = processRoot + "/" + std::to_string(pid);
-        if (!holdsDevice(processFolder, device))
+    for (const long pid : listedProcesses(processRoot).value_or(std::vector<long>())) {
+        const std::string folder = processFolder(pid, processRoot);
+        if (!holdsDevice(folder, device))
             continue;
         // A process that ended meanwhile has no name left, and no longer holds the port.
-        if (std::string name = programName(processFolder); !name.empty())
+        if (std::string name = programName(folder); !name.empty())
             return PortHolder{std::move(name), pid};
     }
     return std::nullopt;

@@ -14,6 +14,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a stop stands: none asked, or over since every process of the child's group has ended; under way while one may
+// still run; or given up, when one still ran a last grace after the hardest request, as one stuck in the kernel after
+// its USB device went away does, which may then run on for ever.
+enum class TStopProgress { None, UnderWay, GivenUp };
+
 // Variables the child gets instead of this process's own ones of the same name, by name.
 using TEnvironmentOverrides = std::map<std::string, std::string>;
 
@@ -21,8 +26,10 @@ using TEnvironmentOverrides = std::map<std::string, std::string>;
 // standard error share one pipe, read here in the order the child wrote them; standard input is a pipe
 // that is never written and stays open until the object goes away. No shell is involved: the program is
 // the first word of the command line, and a bare name is the file of that name in the start directory.
-// Destroying the object closes the pipes; it does not stop a child that is still running. Each call belongs to
-// the one thread that started the child, but for Stop.
+// Destroying the object closes the pipes; on Linux it does not stop a child that is still running, and on Windows it
+// ends what is left of the child and of every process it started. Either way none of them outlives this program:
+// on Linux the child is killed when the thread that started it ends, and on Windows with this program, whatever
+// way it ends. Each call belongs to the one thread that started the child, but for Stop.
 class TProcess {
 public:
     TProcess();
@@ -37,6 +44,9 @@ public:
 
     // Starts the child and returns at once. Throws EProcessStartError when it cannot be started.
     void Execute();
+
+    // The child's process number once it has started; 0 before.
+    int64_t ProcessId() const;
 
     // Whether the child is still running; never blocks.
     bool Running();
@@ -71,10 +81,9 @@ public:
 
     // The reading thread calls this between its waits. Once Stop has reached the child, whatever of its group
     // still runs when a grace has passed gets the next, harder request: on Linux SIGTERM, then SIGKILL; on
-    // Windows the child is terminated. Returns whether a process of the group may still run, so that the
-    // caller goes on reading and calls again: false when no stop was asked, once the group has ended, and once
-    // a last grace after the hardest request has passed.
-    bool FollowUpStop();
+    // Windows the child and every process it started are terminated. Returns how the stop stands: while it is
+    // under way, the caller goes on reading and calls again.
+    TStopProgress FollowUpStop();
 
 private:
     struct Handles;

@@ -20,6 +20,9 @@ constexpr UINT kStoppedExitCode = STATUS_CONTROL_C_EXIT;
 // between.
 constexpr auto kPipeLookInterval = std::chrono::milliseconds(2);
 
+// Nor can the end of the processes that a stopped child started: their job is looked at this often.
+constexpr auto kJobEndLookInterval = std::chrono::milliseconds(20);
+
 EProcessStartError lastError() {
     return EProcessStartError(systemErrorText(::GetLastError()));
 }
@@ -86,6 +89,30 @@ std::wstring environmentBlock(const TEnvironmentOverrides& overrides) {
         block += entry + L'\0';
     return block + L'\0';
 }
+// The run's job, to which every process that the child starts belongs, so that a stop can end them all. With this
+// limit the system ends them all when the last handle to the job closes: when the process object goes, or with this
+// program, however it ends. None when the system refuses the child a job, as when this program runs in a job of its
+// own that forbids one: the child then runs without.
+Handle jobHolding(const Handle& process) {
+    Handle job(::CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job.get() == nullptr ||
+        !::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits)) ||
+        !::AssignProcessToJobObject(job.get(), process.get()))
+        return Handle();
+    return job;
+}
+
+// How many processes of the job still run; none when that cannot be read.
+DWORD activeProcesses(const Handle& job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(job.get(), JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                     nullptr))
+        return 0;
+    return accounting.ActiveProcesses;
+}
+
 // A Ctrl-Break to the child's process group. The event reaches only processes on the console of the one that
 // sends it: a program without a console, such as the window, borrows the child's for the call.
 void sendBreak(DWORD group) {
@@ -102,6 +129,7 @@ struct TProcess::Handles {
     std::mutex guard;
     Handle process;
     DWORD processId = 0;
+    Handle job;    // none when the child runs without one
     Handle output; // the parent's end of the child's standard output and error
     Handle input;  // the parent's end of the child's standard input: never written, held open
     bool ended = false;
@@ -109,12 +137,25 @@ struct TProcess::Handles {
     std::optional<int32_t> exitStatus; // none while the child runs, and when its end could not be read
     TStopSteps stop{2}; // a Ctrl-Break, then termination; over once the child has ended or is given up on
 
-    // A child that the break does not reach is terminated after the grace all the same.
+    bool stopUnderWay() {
+        const std::lock_guard<std::mutex> lock(guard);
+        return stop.UnderWay();
+    }
+
+    // A child that the break does not reach is terminated after the grace all the same, with all it started.
     void takeStopStep(size_t step) const {
         if (step == 0)
             sendBreak(processId);
+        else if (job.get() != nullptr)
+            ::TerminateJobObject(job.get(), kStoppedExitCode);
         else
             ::TerminateProcess(process.get(), kStoppedExitCode);
+    }
+
+    // The child has ended, and so has every process it started, as far as its job tells.
+    bool allEnded() const {
+        return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT &&
+               (job.get() == nullptr || activeProcesses(job) == 0);
     }
 };
 
@@ -143,17 +184,29 @@ void TProcess::Execute() {
     PROCESS_INFORMATION started{};
     const std::lock_guard<std::mutex> lock(handles_->guard);
     // A process group of its own, so that a stop's Ctrl-Break reaches the child and what it starts, and no
-    // other program on this console.
+    // other program on this console. Suspended until it is in its job, so that nothing it starts escapes the job.
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                          CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP,
+                          CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED,
                           environment.empty() ? nullptr : environment.data(),
                           directory.empty() ? nullptr : directory.c_str(), &startup, &started))
         throw lastError();
-    ::CloseHandle(started.hThread);
-    handles_->process = Handle(started.hProcess);
+    const Handle thread(started.hThread);
+    Handle process(started.hProcess);
+    Handle job = jobHolding(process);
+    if (::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        const EProcessStartError error = lastError();
+        ::TerminateProcess(process.get(), 1);
+        throw error;
+    }
+    handles_->process = std::move(process);
     handles_->processId = started.dwProcessId;
+    handles_->job = std::move(job);
     handles_->output = std::move(output.readEnd);
     handles_->input = std::move(input.writeEnd);
+}
+
+int64_t TProcess::ProcessId() const {
+    return handles_->processId;
 }
 
 bool TProcess::Running() {
@@ -182,6 +235,8 @@ bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
     for (;;) {
         const bool watchOutput = handles.output.get() != nullptr && !handles.outputEnded;
         const bool watchChild = handles.process.get() != nullptr && !handles.ended;
+        // No handle tells of the end of the rest of a stopped child's job.
+        const bool watchJob = !watchChild && handles.stopUnderWay();
         if (watchOutput) {
             DWORD waiting = 0;
             if (::PeekNamedPipe(handles.output.get(), nullptr, 0, nullptr, &waiting, nullptr)) {
@@ -193,9 +248,11 @@ bool TProcess::WaitForOutput(std::chrono::milliseconds timeout) {
             }
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || (!watchOutput && !watchChild))
+        if (left.count() <= 0 || (!watchOutput && !watchChild && !watchJob))
             return false;
-        const auto step = watchOutput ? std::min(left, kPipeLookInterval) : left;
+        const auto step = watchOutput ? std::min(left, kPipeLookInterval)
+                          : watchJob  ? std::min(left, kJobEndLookInterval)
+                                      : left;
         if (!watchChild)
             ::Sleep(static_cast<DWORD>(step.count()));
         else if (::WaitForSingleObject(handles.process.get(), static_cast<DWORD>(step.count())) != WAIT_TIMEOUT)
@@ -223,10 +280,10 @@ bool TProcess::Stop() {
     return true;
 }
 
-bool TProcess::FollowUpStop() {
+TStopProgress TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
-    return handles.stop.FollowUp([&handles] { return ::WaitForSingleObject(handles.process.get(), 0) != WAIT_TIMEOUT; },
+    return handles.stop.FollowUp([&handles] { return handles.allEnded(); },
                                  [&handles](size_t step) { handles.takeStopStep(step); });
 }
 

@@ -1,27 +1,33 @@
 #include "platform/StopSteps.h"
 
-void TStopSteps::Begin(const StepTaker& takeStep) {
+namespace {
+TStopStepsSettings installed;
+} // namespace
+
+TStopStepsOverride::TStopStepsOverride(TStopStepsSettings replacement)
+    : ScopedOverride(installed, std::move(replacement)) {}
+
+void TStopSteps::Begin(const TStopStepTaker& takeStep) {
+    settings_ = installed;
+    progress_ = TStopProgress::UnderWay;
     take(takeStep);
 }
 
-bool TStopSteps::FollowUp(const std::function<bool()>& ended, const StepTaker& takeStep) {
+TStopProgress TStopSteps::FollowUp(const std::function<bool()>& ended, const TStopStepTaker& takeStep) {
     if (!UnderWay())
-        return false;
-    if (ended()) {
-        over_ = true;
-        return false;
-    }
-    if (TClock::now() - lastStep_ < kGrace)
-        return true;
-    if (taken_ == steps_) {
-        over_ = true;
-        return false;
-    }
-    take(takeStep);
-    return true;
+        return progress_;
+    if (ended())
+        progress_ = TStopProgress::None;
+    else if (TClock::now() - lastStep_ < settings_.Grace)
+        return progress_;
+    else if (taken_ == steps_)
+        progress_ = TStopProgress::GivenUp;
+    else
+        take(takeStep);
+    return progress_;
 }
 
-void TStopSteps::take(const StepTaker& takeStep) {
-    takeStep(taken_++);
+void TStopSteps::take(const TStopStepTaker& takeStep) {
+    (settings_.TakeStep ? settings_.TakeStep : takeStep)(taken_++);
     lastStep_ = TClock::now();
 }

@@ -75,7 +75,7 @@ int32_t TShellCommandRunner::Run(std::ostream* output, bool wait) {
         DrainAfterExit();
         ReadEnd();
     }
-    ExitStatus = !End.Started() || End.StatusUnreadable ? kNoStatus : End.ExitStatus;
+    ExitStatus = !End.Started() || End.StatusUnreadable || End.LeftRunning ? kNoStatus : End.ExitStatus;
     EndRun();
     if (FirstHandlerError)
         std::rethrow_exception(std::exchange(FirstHandlerError, nullptr));
@@ -101,11 +101,12 @@ bool TShellCommandRunner::StartUnlessStopped() {
     return true;
 }
 
-// A stopped child's run goes on until the rest of its group has ended too, or has been given up on.
+// A stopped child's run goes on until the rest of its group has ended too, or the stop has given up on the group,
+// the child included.
 bool TShellCommandRunner::ChildOrStopGoesOn() {
     const bool childRuns = Process->Running();
-    const bool stopGoesOn = Process->FollowUpStop();
-    return childRuns || stopGoesOn;
+    const TStopProgress stop = Process->FollowUpStop();
+    return stop == TStopProgress::UnderWay || (childRuns && stop != TStopProgress::GivenUp);
 }
 
 // Reads only what is already waiting, so a read never blocks while the child runs; in between, the runner
@@ -141,9 +142,12 @@ void TShellCommandRunner::DrainAfterExit() {
     }
 }
 
+// Only a stop that gave up on the child ends its run while it still runs.
 void TShellCommandRunner::ReadEnd() {
+    End.ProcessId = Process->ProcessId();
+    End.LeftRunning = Process->Running();
     const std::optional<int32_t> status = Process->ExitStatus();
-    End.StatusUnreadable = !status.has_value();
+    End.StatusUnreadable = !End.LeftRunning && !status.has_value();
     End.ExitStatus = status.value_or(0);
     End.TermSignal = Process->TermSignal();
     const std::lock_guard<std::mutex> lock(StopGuard);

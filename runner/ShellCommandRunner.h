@@ -16,7 +16,8 @@
 using TOutputChunkEvent = std::function<void(const char* chunk, int32_t count)>;
 
 // How a run's child ended: it could not be started, or it ended and its status could not be read, or it ended
-// with an exit status (and perhaps by a signal). Any of these runs may also have been stopped.
+// with an exit status (and perhaps by a signal), or a stop gave up on it. Any of these runs may also have been
+// stopped.
 struct TRunEnd {
     std::optional<std::string> StartError; // why the child could not be started, in words a user could read
     bool StatusUnreadable = false;         // the child ended, but how could not be read
@@ -24,6 +25,9 @@ struct TRunEnd {
     int32_t TermSignal = 0;                // the signal that ended the child, 0 when none did
     bool Stopped = false;                  // a stop was requested before the child ended
     bool StoppedBeforeStart = false;       // ... even before it was started, which it then never was
+    // The stop gave up on the child, which still ran when the run ended: it did not end even when killed.
+    bool LeftRunning = false;
+    int64_t ProcessId = 0; // the child's process number, once it was started
 
     bool Started() const { return !StartError.has_value() && !StoppedBeforeStart; }
     // Only a child that was seen to end with status 0, and was not stopped, succeeded.
@@ -66,9 +70,10 @@ public:
 
     // Asks the run's child to stop the way a terminal's Ctrl-C would (TProcess::Stop), and has Run see the stop
     // through: it reads on until the child's process group has ended, asking harder after each grace, and then
-    // ends as usual, End saying Stopped. Any thread may call it at any time, and a second call does nothing. A
-    // request before the child has started keeps it from starting; one that comes while no run is active is for
-    // the next run; once the child has ended, a request changes nothing.
+    // ends as usual, End saying Stopped. A child that has not ended even a grace after it was killed is given up
+    // on: the run ends all the same, End saying LeftRunning. Any thread may call it at any time, and a second call does
+    // nothing. A request before the child has started keeps it from starting; one that comes while no run is active is
+    // for the next run; once the child has ended, a request changes nothing.
     void RequestStop();
 
     // Exactly `count` bytes from `chunk`, unconverted, NUL bytes included.

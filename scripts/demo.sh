@@ -1,11 +1,16 @@
 # The demo: a working folder where Flashdock finds the simulated flashing tool as esptool.exe, two sample
-# firmware images and two simulated chips: one on port SIM0, whose link carries every rate, and one on SIM1,
-# whose link carries at most 230400 baud, so that a faster Speed falls back. Sourced by run.sh, which then calls
-# prepare_demo with its build folder; anything else that runs Flashdock against the simulator can do the same.
+# firmware images, two simulated chips, one on port SIM0, whose link carries every rate, and one on SIM1, whose link
+# carries at most 230400 baud, so that a faster Speed falls back, and a simulated board, which prints its start as
+# a board does, on port BOARD0. Sourced by run.sh, which then calls prepare_demo with its build folder and, once
+# Flashdock can start, start_demo_board; anything else that runs Flashdock against the simulator can do the same.
+source "$(dirname "${BASH_SOURCE[0]}")/cleanups.sh"
 
 DEMO_PORT=SIM0
 DEMO_SLOW_PORT=SIM1
 DEMO_SLOW_LINK=230400
+DEMO_BOARD_PORT=BOARD0
+# Far longer than a board takes to plug its port in.
+DEMO_BOARD_START_TENTHS=50
 
 # Writes SIZE KiB to FILE: the byte 0xE9 that every application image begins with, so Flashdock writes it without
 # asking, in place of the first of the 256 bytes 0, STEP, 2*STEP, ... (modulo 256), repeated.
@@ -36,4 +41,19 @@ prepare_demo() { # build folder
     export FLASHDOCK_PORT_FOLDER="$ESPTOOL_SIM_DIR/ports"
     "$DEMO_DIR/esptool.exe" plug "$DEMO_PORT" >/dev/null
     "$DEMO_DIR/esptool.exe" plug "$DEMO_SLOW_PORT" --link "$DEMO_SLOW_LINK" >/dev/null
+}
+
+# Starts the demo's simulated board on port BOARD0, a pseudo-terminal that Flashdock lists and opens as a serial
+# port, and stops it on the way out. Waits until its port is plugged in; a board that cannot start (another runs
+# on BOARD0) is told of, and the demo goes on without it.
+start_demo_board() {
+    local log="$DEMO_DIR/board.log" tenths
+    "$DEMO_DIR/esptool.exe" board "$DEMO_BOARD_PORT" >"$log" 2>&1 &
+    stop_on_exit $!
+    for ((tenths = 0; tenths < DEMO_BOARD_START_TENTHS; tenths++)); do
+        grep -q "plugged in" "$log" && return 0
+        kill -0 $! 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "The simulated board on $DEMO_BOARD_PORT did not start: $(cat "$log")" >&2
 }

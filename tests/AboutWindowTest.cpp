@@ -16,8 +16,9 @@ protected:
     std::unique_ptr<TForm2> about;
 
     TForm2& createWindows() {
-        createForm();
-        about = std::make_unique<TForm2>();
+        TForm1& form = createForm();
+        about = std::make_unique<TForm2>(form.appName());
+        form.setAboutWindow(*about);
         return *about;
     }
 

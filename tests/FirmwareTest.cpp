@@ -85,7 +85,13 @@ protected:
 
 TEST_F(FirmwareBoxTest, StartingWithoutImagesTellsBeforeTheWindowShows) {
     bool windowShownAtMessage = true;
-    scripted.onInformation = [&](const QString&) { windowShownAtMessage = consoleState.Form1->isVisible(); };
+    // The window is still being made: it is found among the application's windows.
+    scripted.onInformation = [&](const QString&) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        windowShownAtMessage = std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return qobject_cast<TForm1*>(window) != nullptr && window->isVisible();
+        });
+    };
 
     TForm1& form = createForm();
 

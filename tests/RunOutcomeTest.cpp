@@ -33,6 +33,15 @@ TRunEnd unreadable() {
     return end;
 }
 
+// A stop that gave up on the tool, which did not end even when killed.
+TRunEnd leftRunning(int64_t processId) {
+    TRunEnd end;
+    end.Stopped = true;
+    end.LeftRunning = true;
+    end.ProcessId = processId;
+    return end;
+}
+
 // How one run ended, and what the window makes of it.
 struct OutcomeCase {
     const char* name;
@@ -113,6 +122,23 @@ TEST(RunOutcomeTest, DecidesHowARunEndedFromTheToolsEndItsOutputAndTheStep) {
          false,
          "",
          {"/usr/local/bin/esptool could not be started: Permission denied"}},
+        {"a stopped tool that did not end, named last with its process",
+         leftRunning(4120),
+         kPortBusy,
+         RunMode::Erase,
+         kInstalledTool,
+         false,
+         "",
+         {"esptool was stopped at your request.", "esptool (process 4120) did not end."}},
+        {"the same in French",
+         leftRunning(4120),
+         "",
+         RunMode::Flash,
+         kWorkingFolderTool,
+         false,
+         "",
+         {"esptool.exe a été arrêté à votre demande.", "esptool.exe (processus 4120) ne s'est pas terminé."},
+         french},
         {"a detection step that found its value",
          exited(0),
          "Chip ID: 0x00c0ffee\n",

@@ -1,6 +1,7 @@
 // How the POSIX process layer starts a child and reads its end: what cannot be started, where a bare name is
 // looked for, a child that a signal ended or whose status is lost, and a process it left behind.
 #include "platform/CommandLine.h"
+#include "platform/StopSteps.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/ChildSignals.h"
@@ -112,14 +113,6 @@ TEST(ChildEndTest, StatusThatCannotBeReadIsNeitherSuccessNorAnExitStatus) {
     EXPECT_THAT(run.recorder.counts, testing::Contains(0).Times(1));
 }
 
-// The process id printed on the line that begins with `label` and a space; 0 before that line has come.
-long idAfter(const std::string& text, const std::string& label) {
-    const size_t at = text.find(label + ' ');
-    if (at == std::string::npos || text.find('\n', at) == std::string::npos)
-        return 0;
-    return std::stol(text.substr(at + label.size() + 1));
-}
-
 // A stopped tool and what it started: each stop asks harder once a grace has passed, until the whole process group
 // has ended, and only then does the run end.
 struct StopCase {
@@ -175,6 +168,52 @@ TEST(StoppedRunTest, EndsOnceTheToolsWholeGroupHasEndedAskingHarderAfterEachGrac
         for (const long id : runningAtTheEnd)
             killProcess(id);
     }
+}
+
+// A run of run_until_stopped that asks the stop as soon as the tool has said who it is; the tool's process id.
+long runStoppedOnceStarted(DirectRun& run) {
+    long tool = 0;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (tool == 0 && (tool = idAfter(run.recorder.text, "tool")) != 0)
+            run.runner.RequestStop();
+    };
+    run.runner.Run(nullptr, true);
+    return tool;
+}
+
+// A tool that a stop ends is not left running, however short the graces.
+TEST(StoppedRunTest, ToolThatEndsIsNotLeftRunning) {
+    const TStopStepsOverride shortGraces({std::chrono::milliseconds(50), {}});
+    DirectRun run(commandLine("run_until_stopped", {"hangs", "2,15"}));
+
+    const long tool = runStoppedOnceStarted(run);
+
+    ASSERT_NE(tool, 0) << run.recorder.text;
+    EXPECT_EQ(run.runner.End.TermSignal, SIGKILL);
+    EXPECT_FALSE(run.runner.End.LeftRunning);
+    EXPECT_EQ(run.runner.End.ProcessId, tool);
+}
+
+// Flashdock killed, or ended by Qt when its display goes away, skips its own clean-up: the tool it was running must
+// not run on without it, holding the port. Here run_tool plays Flashdock.
+TEST(ChildEndTest, ToolEndsWithTheProgramThatRanIt) {
+    DirectRun run(commandLine("run_tool", {helperProgram("run_until_stopped"), "hangs"}));
+    long tool = 0;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (tool == 0 && (tool = idAfter(run.recorder.text, "tool")) != 0)
+            killProcess(run.runner.Process->ProcessId());
+    };
+
+    run.runner.Run(nullptr, true);
+
+    ASSERT_NE(tool, 0) << run.recorder.text;
+    EXPECT_EQ(run.runner.End.TermSignal, SIGKILL) << "the program that ran the tool was not killed";
+    const bool ended = processEndsWithin(tool, std::chrono::seconds(30));
+    if (!ended)
+        killProcess(tool);
+    EXPECT_TRUE(ended) << "the tool outlived the program that ran it";
 }
 
 // Children that cannot be started; each run still ends through its one count-0 call.

@@ -1,4 +1,5 @@
 #include "platform/CommandLine.h"
+#include "platform/StopSteps.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
 #include "tests/support/HelperPrograms.h"
@@ -356,6 +357,43 @@ INSTANTIATE_TEST_SUITE_P(Tools, RunnerThreadStopsTheRun,
                                                            commandLine("write_then_sleep", {"ready\n", "600000"}),
                                                            [](const std::string& text) { return text == "ready\n"; }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The stop's requests, in order: Ctrl-Break and termination on Windows; SIGINT, SIGTERM and SIGKILL on Linux.
+#ifdef _WIN32
+const std::vector<size_t> kStopSteps = {0, 1};
+#else
+const std::vector<size_t> kStopSteps = {0, 1, 2};
+#endif
+
+// A tool stuck in the kernel, as after its board was unplugged, ends at no request: here none reaches it. Once the
+// last request's grace has passed, the run ends all the same, saying which process was left running.
+TEST(StopGivesUpTest, OnAToolThatDoesNotEndEvenWhenKilled) {
+    std::vector<size_t> stepsTaken;
+    const TStopStepsOverride unheard({std::chrono::milliseconds(50), [&](size_t step) { stepsTaken.push_back(step); }});
+    DirectRun run(commandLine("write_then_sleep", {"ready\n", "600000"}));
+    bool ranAtTheEnd = false;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (count > 0)
+            run.runner.RequestStop();
+        else
+            ranAtTheEnd = !processEndsWithin(static_cast<long>(run.runner.End.ProcessId), std::chrono::milliseconds(0));
+    };
+
+    EXPECT_EQ(run.runner.Run(nullptr, true), TShellCommandRunner::kNoStatus);
+
+    const TRunEnd& end = run.runner.End;
+    ASSERT_NE(end.ProcessId, 0);
+    killProcess(static_cast<long>(end.ProcessId));
+    EXPECT_TRUE(ranAtTheEnd);
+    EXPECT_EQ(stepsTaken, kStopSteps) << "not every request was made before the stop gave up";
+    EXPECT_TRUE(end.Stopped);
+    EXPECT_TRUE(end.LeftRunning);
+    EXPECT_FALSE(end.StatusUnreadable);
+    EXPECT_FALSE(end.Succeeded());
+    EXPECT_EQ(run.recorder.text, "ready\n");
+    EXPECT_EQ(run.recorder.endCalls(), 1);
+}
 
 TEST_F(RunnerThreadTest, StopBeforeTheStartKeepsTheChildFromStarting) {
     WatchedThread& thread = create(commandLine("print_args", {"started"}));

@@ -1,5 +1,7 @@
 #include "tests/support/ToolRunFixture.h"
 
+#include "platform/StopSteps.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ChildSignals.h"
 #include "tests/support/HelperPrograms.h"
 #include "tests/support/Keyboard.h"
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +32,13 @@ protected:
         const QString log = form.memLog->toPlainText();
         const qsizetype at = log.indexOf(QStringLiteral("tool "));
         return at < 0 ? 0 : log.mid(at + 5).section('\n', 0, 0).toLong();
+    }
+
+    // Lets the window take the close that it put off until the run's end.
+    static void letTheWindowClose() {
+        QEventLoop untilClosed;
+        QTimer::singleShot(0, &untilClosed, &QEventLoop::quit);
+        untilClosed.exec();
     }
 
     // Escape pressed in the log, which has no use for it.
@@ -110,13 +120,37 @@ TEST_F(StopRunTest, ClosingDuringARunAsksThenStopsTheToolBeforeTheWindowCloses) 
     form.close();
     EXPECT_TRUE(form.isVisible()) << "closed before the tool had ended";
     ASSERT_TRUE(waitForRunEnd());
-    QEventLoop untilClosed;
-    QTimer::singleShot(0, &untilClosed, &QEventLoop::quit);
-    untilClosed.exec();
+    letTheWindowClose();
 
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(scripted.questions.size(), 2u);
     expectStoppedRun(form, toolId);
+}
+
+// A tool stuck in the kernel after its board was unplugged does not end even when killed; here none of the stop's
+// requests reaches it. Once the last grace has passed the run ends all the same, its last line naming the tool left
+// running, and the window closes.
+TEST_F(StopRunTest, ClosingWhileTheToolDoesNotEndEvenWhenKilledEndsTheRunNamingTheTool) {
+    const TStopStepsOverride unheard({std::chrono::milliseconds(50), [](size_t) {}});
+    TForm1& form = createShownForm();
+    const long toolId = startTool(form, "hangs");
+    ASSERT_GT(toolId, 0);
+    scripted.questionAnswers = {kAnswerYes};
+
+    form.close();
+    ASSERT_TRUE(waitForRunEnd());
+    letTheWindowClose();
+
+    if (processRuns(toolId))
+        killProcess(toolId);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(run().runEnd().LeftRunning);
+    const QString log = form.memLog->toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\nesptool.exe was stopped at your request.\nesptool.exe (process %1) did "
+                                            "not end.")
+                                 .arg(toolId)))
+        << log.right(200).toStdString();
+    EXPECT_EQ(form.lblStatut->text(), "STOPPED");
 }
 
 // The question stays open while runs end behind it: a tool that writes down each run and waits while "hold" is

@@ -113,7 +113,7 @@ TEST_F(VersionTitleTest, TheRunningProgramCarriesItsOwnVersion) {
     TForm1& form = createForm();
 
     EXPECT_EQ(form.windowTitle(), "Flashdock V1.7 Build 44");
-    EXPECT_EQ(consoleState.appName, "Flashdock");
+    EXPECT_EQ(form.appName(), "Flashdock");
     EXPECT_TRUE(scripted.errors.isEmpty());
 }
 
@@ -138,7 +138,7 @@ TEST_P(TitleFromRecordTest, ShowsMajorMinorAndBuild) {
     TForm1& form = createForm();
 
     EXPECT_EQ(form.windowTitle(), GetParam().title);
-    EXPECT_EQ(consoleState.appName, "Flashdock");
+    EXPECT_EQ(form.appName(), "Flashdock");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,7 +172,7 @@ TEST_P(BadRecordTest, FailsCreationWithAnErrorBoxAndNoTitle) {
     ASSERT_EQ(scripted.errors.size(), 1);
     EXPECT_THAT(scripted.errors[0].toStdString(), testing::HasSubstr("version record"));
     EXPECT_EQ(form.windowTitle(), "flashdock");
-    EXPECT_EQ(consoleState.appName, "");
+    EXPECT_EQ(form.appName(), "");
     EXPECT_EQ(form.console().firmwareFolder(), ""); // the firmware search, the step after, never ran
 }
 

@@ -161,6 +161,42 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.boardstart">
+        <source>The board&apos;s start (%1 baud):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startedfirmware">
+        <source>The board started the new firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startdownloadmode">
+        <source>The board is in download mode: release its FLASH or BOOT button (or GPIO0), then press its reset button.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startcannotreadfirmware">
+        <source>The board could not read the firmware: press Erase, then flash again with Flash Mode dio (dout for an ESP8285).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startcrashloop">
+        <source>The firmware crashes at start: the board restarts again and again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startgpio15high">
+        <source>GPIO15 is held high: the board does not start from its flash. Check what is wired to GPIO15.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startsilent">
+        <source>No start seen: the board did not restart. On boards without automatic reset, release GPIO0 and press the reset button now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.startunrecognised">
+        <source>The board printed no start that could be read: it may print at another rate.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message id="unit1.ratenotcarried">
         <source>The link to the board did not carry %1 baud: Flashdock tries again at %2 baud, from the beginning.</source>
         <translation type="unfinished"></translation>

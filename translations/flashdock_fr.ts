@@ -163,6 +163,42 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>The tool rejected the flash size &quot;MB&quot;: choose a flash size, or press Detect first.</source>
         <translation>L&apos;outil a refusé la taille de flash « MB » : choisissez une taille de flash, ou appuyez d&apos;abord sur Détecter.</translation>
     </message>
+    <message id="unit1.boardstart">
+        <source>The board&apos;s start (%1 baud):</source>
+        <translation>Démarrage de la carte (%1 bauds) :</translation>
+    </message>
+    <message id="unit1.startedfirmware">
+        <source>The board started the new firmware.</source>
+        <translation>La carte a démarré le nouveau firmware.</translation>
+    </message>
+    <message id="unit1.startdownloadmode">
+        <source>The board is in download mode: release its FLASH or BOOT button (or GPIO0), then press its reset button.</source>
+        <translation>La carte est en mode téléchargement : relâchez son bouton FLASH ou BOOT (ou GPIO0), puis appuyez sur son bouton de réinitialisation.</translation>
+    </message>
+    <message id="unit1.startcannotreadfirmware">
+        <source>The board could not read the firmware: press Erase, then flash again with Flash Mode dio (dout for an ESP8285).</source>
+        <translation>La carte n&apos;a pas pu lire le firmware : appuyez sur Effacer, puis flashez à nouveau avec le mode flash dio (dout pour un ESP8285).</translation>
+    </message>
+    <message id="unit1.startcrashloop">
+        <source>The firmware crashes at start: the board restarts again and again.</source>
+        <translation>Le firmware plante au démarrage : la carte redémarre sans cesse.</translation>
+    </message>
+    <message id="unit1.startgpio15high">
+        <source>GPIO15 is held high: the board does not start from its flash. Check what is wired to GPIO15.</source>
+        <translation>GPIO15 est maintenu à l&apos;état haut : la carte ne démarre pas depuis sa flash. Vérifiez ce qui est branché sur GPIO15.</translation>
+    </message>
+    <message id="unit1.startsilent">
+        <source>No start seen: the board did not restart. On boards without automatic reset, release GPIO0 and press the reset button now.</source>
+        <translation>Aucun démarrage vu : la carte n&apos;a pas redémarré. Sur les cartes sans réinitialisation automatique, relâchez GPIO0 et appuyez maintenant sur le bouton de réinitialisation.</translation>
+    </message>
+    <message id="unit1.startunrecognised">
+        <source>The board printed no start that could be read: it may print at another rate.</source>
+        <translation>La carte n&apos;a affiché aucun démarrage lisible : elle écrit peut-être à une autre vitesse.</translation>
+    </message>
+    <message id="unit1.toolleftrunning">
+        <source>%1 (process %2) did not end.</source>
+        <translation>%1 (processus %2) ne s&apos;est pas terminé.</translation>
+    </message>
     <message id="unit1.ratenotcarried">
         <source>The link to the board did not carry %1 baud: Flashdock tries again at %2 baud, from the beginning.</source>
         <translation>La liaison avec la carte n&apos;a pas supporté %1 bauds : Flashdock réessaie à %2 bauds, depuis le début.</translation>

@@ -5,13 +5,16 @@ FLASHDOCK_PROGRAM and ESPTOOL_SIM_PROGRAM.
 """
 
 import os
+import select
+import subprocess
+from contextlib import contextmanager
 from pathlib import Path
 
 import pytest
 
 # common is also a plug-in of this suite (below): rewritten as one, although imported first.
 pytest.register_assert_rewrite("common")
-from common import PORT, starting
+from common import PORT, TIMEOUT, starting
 from driver import ENGLISH, Flashdock
 
 # The fixtures and the hook shared with the Windows suite.
@@ -41,6 +44,31 @@ def program_environment(chips, search_folder, language, speed):
     if speed != "real":
         environment["ESPTOOL_SIM_SPEED"] = speed
     return environment
+
+
+@contextmanager
+def virtual_display(log, size):
+    """A virtual display of its own, of size (width, height): its name (":N") and its server, stopped afterwards
+    unless a test ended it first. It keeps its resources (Xft.dpi) when the last program leaves it, as a desktop's
+    display does. The server's words go to the file log."""
+    read_end, write_end = os.pipe()
+    with open(log, "wb") as errors:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size[0]}x{size[1]}x24",
+                                   "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stderr=errors)
+    os.close(write_end)
+    try:
+        readable, _, _ = select.select([read_end], [], [], TIMEOUT)
+        number = os.read(read_end, 64).decode().strip() if readable else ""
+        assert number, f"Xvfb did not start: {log.read_text()}"
+        yield f":{number}", server
+    finally:
+        os.close(read_end)
+        server.terminate()
+        try:
+            server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
 
 
 @pytest.fixture

@@ -5,7 +5,7 @@ import subprocess
 
 import pytest
 
-from common import PORT, SAMPLE_IMAGE, SIMULATOR, TIMEOUT
+from common import PORT, SIMULATOR, TIMEOUT, sample_image_bytes
 from driver import items_of, press_keys, wait_for
 
 
@@ -29,10 +29,13 @@ def test_port_box_follows_a_chip_plugged_in_and_out(start, chips):
 
 @pytest.mark.parametrize("way", ["Stop", "Escape"])
 def test_user_stops_a_flash_after_the_question(start, workdir, way):
+    # A megabyte takes the simulated tool a minute and a half at the real serial speed, longer than the suite lets
+    # any wait last: the tool still writes when Yes is pressed, however slow the machine.
+    (workdir / "large.bin").write_bytes(sample_image_bytes() * 32)
     app = start(speed="real")
     window = app.main_window()
     window.choose_port(PORT)
-    window.choose_firmware(workdir / SAMPLE_IMAGE)
+    window.choose_firmware(workdir / "large.bin")
     window.choose_flash_size("1")
     window.press("Flash")
     wait_for("the flash to write", lambda: window.progress() > 0)

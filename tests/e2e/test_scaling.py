@@ -2,12 +2,11 @@
 whether the desktop sets it (Xft.dpi) or the user does (QT_SCALE_FACTOR), and centred."""
 
 import os
-import select
 import subprocess
 
 import pytest
 
-from conftest import SCREENSHOTS, SOURCE_ROOT
+from conftest import SCREENSHOTS, SOURCE_ROOT, virtual_display
 from driver import TIMEOUT, save_screen_area, wait_for
 
 SCREEN = (3840, 2160)
@@ -16,28 +15,9 @@ LAYOUT = (710, 791)  # the main window's size as laid out, at 100 %
 
 @pytest.fixture
 def uhd_display(tmp_path):
-    """The name of a virtual 3840 x 2160 display (":N"), stopped after the test. It keeps its resources (Xft.dpi)
-    when the last program leaves it, as a desktop's display does."""
-    log = tmp_path / "xvfb.log"
-    read_end, write_end = os.pipe()
-    with open(log, "wb") as errors:
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                   f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
-                                  pass_fds=(write_end,), stderr=errors)
-    os.close(write_end)
-    try:
-        readable, _, _ = select.select([read_end], [], [], TIMEOUT)
-        number = os.read(read_end, 64).decode().strip() if readable else ""
-        assert number, f"Xvfb did not start: {log.read_text()}"
-        yield f":{number}"
-    finally:
-        os.close(read_end)
-        server.terminate()
-        try:
-            server.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+    """The name of a virtual 3840 x 2160 display (":N"), stopped after the test."""
+    with virtual_display(tmp_path / "xvfb.log", SCREEN) as (display, _):
+        yield display
 
 
 def on_display(display, *command, **options):

@@ -3,18 +3,18 @@
 // dialogs scripted); or, with FLASHDOCK_TEST_END=terminate, whose session ends then instead (SIGTERM, POSIX);
 // or, with FLASHDOCK_TEST_END=outside, who leaves the run going for the test to end the application with
 // signals of its own. Prints a line once the application has ended.
-#include "app/ConsoleState.h"
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "console/Questions.h"
 #include "platform/qt/Platform.h"
 #include "tests/support/ScriptedPlatform.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 bool endedDuringRun = false;
@@ -34,10 +34,18 @@ void closeOnFirstOutput(TForm1& form) {
     });
 }
 
+TForm1& mainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TForm1*>(window))
+            return *form;
+    std::fputs("no main window\n", stderr);
+    std::exit(1);
+}
+
 // Runs as the application object is made, before the windows exist: the run starts once the event loop does.
 void startRunOnceUp() {
     QTimer::singleShot(0, [] {
-        TForm1& form = *consoleState.Form1;
+        TForm1& form = mainWindow();
         form.console().Exec(form.console().toolName(), {"started"}, RunMode::Erase);
         QObject::connect(&form.console(), &FlashingConsole::activityChanged, &form, [&form](ConsoleActivity now) {
             if (now == ConsoleActivity::Idle)

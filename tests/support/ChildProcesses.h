@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,6 +12,18 @@
 
 // Ends a process that a helper left behind, by its id.
 void killProcess(long id);
+
+// Whether the process of that id, which need not be a child of this one, has ended or ends within `timeout`: its
+// end wakes the wait.
+bool processEndsWithin(long id, std::chrono::milliseconds timeout);
+
+// The process id printed on the line that begins with `label` and a space; 0 before that line has come.
+inline long idAfter(const std::string& text, const std::string& label) {
+    const size_t at = text.find(label + ' ');
+    if (at == std::string::npos || text.find('\n', at) == std::string::npos)
+        return 0;
+    return std::stol(text.substr(at + label.size() + 1));
+}
 
 // Whether two names name the same environment variable: on Windows, whatever the case of their letters.
 bool sameVariableName(const std::string& a, const std::string& b);

@@ -11,6 +11,16 @@ void killProcess(long id) {
     }
 }
 
+// A process that cannot be opened is gone, or is none of ours to watch.
+bool processEndsWithin(long id, std::chrono::milliseconds timeout) {
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr)
+        return true;
+    const bool ended = ::WaitForSingleObject(process, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
 bool sameVariableName(const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) == 0;
 }

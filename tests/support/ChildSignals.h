@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ProcessFolders_linux.h"
+
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <optional>
 
 // While the object lives, this process ignores `signal`, as a program that a shell starts in the background
 // ignores SIGINT; children inherit that unless they are started otherwise.
@@ -32,12 +32,6 @@ public:
 
 // Whether the process of that id still runs: it exists, and has not ended waiting for its parent to collect it.
 inline bool processRuns(long id) {
-    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-        return false;
-    std::istringstream fields(line.substr(line.rfind(')') + 1));
-    char state = 'X';
-    fields >> state;
-    return state != 'Z' && state != 'X';
+    const std::optional<ProcessStat> process = processStat(processFolder(id));
+    return process && !process->ended();
 }

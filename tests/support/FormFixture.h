@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ConsoleState.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "tests/support/ChildProcesses.h"
@@ -32,7 +31,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(workFolder.isValid() && searchFolder.isValid());
         QDir::setCurrent(workFolder.path());
-        consoleState = ConsoleState{};
     }
 
     void TearDown() override {
@@ -55,7 +53,8 @@ protected:
     void showBothWindows(const QFont& desktopFont) {
         QApplication::setFont(desktopFont);
         createForm().show();
-        about = std::make_unique<TForm2>();
+        about = std::make_unique<TForm2>(form->appName());
+        form->setAboutWindow(*about);
         about->show();
     }
 

@@ -1,6 +1,7 @@
 // How the Win32 process layer starts a child: the hidden window, what cannot be started, and where the
 // program file is looked for.
 #include "platform/CommandLine.h"
+#include "platform/StopSteps.h"
 #include "platform/SystemText_win.h"
 #include "runner/ShellCommandRunner.h"
 #include "tests/support/ChildProcesses.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -112,6 +115,92 @@ TEST_F(ChildFolderTest, StartsAProgramWhosePathHoldsBlanksAndCharactersOutsideAs
     EXPECT_EQ(run.runner.Run(nullptr, true), 0);
 
     EXPECT_EQ(run.recorder.text, "a b\nc\n");
+}
+
+// Espressif's esptool for Windows is a one-file program whose starter runs the real tool as its child: every process
+// the tool starts belongs to its run, and ends with it.
+const std::string kOneFileTool = joinCommandLine(helperProgram("one_file_tool"), {});
+constexpr auto kSafetyNet = std::chrono::seconds(30);
+
+// Whether the process ends within the safety net; one that does not is ended here.
+bool endsSoon(long id) {
+    const bool ended = processEndsWithin(id, kSafetyNet);
+    if (!ended)
+        killProcess(id);
+    return ended;
+}
+
+// What a run of the one-file tool showed, stopped as soon as the tool's child had said who it is.
+struct StoppedToolWithAChild {
+    long child = 0;
+    bool childRanAtTheEnd = false;
+};
+
+StoppedToolWithAChild runStoppedOnceTheChildSpeaks(DirectRun& run) {
+    StoppedToolWithAChild seen;
+    run.runner.OnOutputChunk = [&, record = run.runner.OnOutputChunk](const char* chunk, int32_t count) {
+        record(chunk, count);
+        if (seen.child == 0 && (seen.child = idAfter(run.recorder.text, "child")) != 0)
+            run.runner.RequestStop();
+        if (count == 0 && seen.child != 0)
+            seen.childRanAtTheEnd = !processEndsWithin(seen.child, std::chrono::milliseconds(0));
+    };
+    run.runner.Run(nullptr, true);
+    return seen;
+}
+
+// The break does not end them: the stop's termination ends the tool's child with the tool, before the run ends.
+TEST(ToolWithAChildTest, StopEndsTheToolsChildToo) {
+    const TStopStepsOverride shortGraces({std::chrono::milliseconds(200), {}});
+    DirectRun run(kOneFileTool);
+
+    const StoppedToolWithAChild seen = runStoppedOnceTheChildSpeaks(run);
+
+    ASSERT_NE(seen.child, 0) << run.recorder.text;
+    EXPECT_TRUE(endsSoon(seen.child)) << "the tool's child outlived the stop";
+    EXPECT_FALSE(seen.childRanAtTheEnd) << "the run ended before the tool's child";
+    EXPECT_TRUE(run.runner.End.Stopped);
+    EXPECT_FALSE(run.runner.End.LeftRunning);
+}
+
+// Here the starter ends at the stop's first request, as at a Ctrl-Break, and its busy child only at the second: the
+// run waits for the child.
+TEST(ToolWithAChildTest, StopEndsTheRunOnlyOnceTheToolsChildHasEnded) {
+    DirectRun run(kOneFileTool);
+    const TStopStepsOverride oneAfterTheOther({std::chrono::milliseconds(200), [&run](size_t step) {
+                                                   killProcess(step == 0
+                                                                   ? static_cast<long>(run.runner.Process->ProcessId())
+                                                                   : idAfter(run.recorder.text, "child"));
+                                               }});
+
+    const StoppedToolWithAChild seen = runStoppedOnceTheChildSpeaks(run);
+
+    ASSERT_NE(seen.child, 0) << run.recorder.text;
+    EXPECT_FALSE(seen.childRanAtTheEnd) << "the run ended before the tool's child";
+    EXPECT_TRUE(run.runner.End.Stopped);
+    EXPECT_TRUE(endsSoon(seen.child));
+}
+
+// As when Flashdock ends, however it ends: the system closes what it held.
+TEST(ToolWithAChildTest, EndOfTheProcessObjectEndsTheToolAndItsChild) {
+    long tool = 0;
+    long child = 0;
+    {
+        TProcess process;
+        process.CommandLine = kOneFileTool;
+        process.Execute();
+        tool = static_cast<long>(process.ProcessId());
+        std::string text;
+        char buffer[256];
+        for (int32_t n = 1; child == 0 && n > 0; child = idAfter(text, "child")) {
+            n = process.Read(buffer, sizeof buffer);
+            text.append(buffer, static_cast<size_t>(std::max(n, 0)));
+        }
+        ASSERT_NE(child, 0) << text;
+    }
+
+    EXPECT_TRUE(endsSoon(tool)) << "the tool outlived its process object";
+    EXPECT_TRUE(endsSoon(child)) << "the tool's child outlived its process object";
 }
 
 } // namespace

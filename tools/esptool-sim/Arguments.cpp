@@ -37,6 +37,14 @@ commands:
       port list: a file in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it
       (./run.sh does). LINK: the fastest rate the port's link carries, RATE or RATE,half-way (below)
 
+  board NAME [--hold-boot] [--dio-only] [--crash] (POSIX only)
+      plug the port NAME in as a simulated board behind a pseudo-terminal, which Flashdock and any serial
+      program open as a serial port, and run as that board until stopped (Ctrl-C), which unplugs it. It prints
+      what an ESP8266 prints as it starts, at its own start and at each hard reset that a run on NAME ends with:
+      its boot ROM's lines (at 74880 baud on a real board), then its firmware's, one a second (115200).
+      --hold-boot: the BOOT button is held (download mode); --dio-only: an image in qio or qout mode cannot be
+      read; --crash: the firmware crashes as it starts, again and again
+
 environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)
   ESPTOOL_SIM_ABSENT  port names, separated by ';', with no chip behind them
@@ -204,6 +212,7 @@ void parseReadFlash(ArgumentCursor& cursor, Options& options) {
 
 void parseAfter(const std::string& choice, Options& options) {
     options.closingLine = entryNamed(kAfterChoices, choice, "argument --after").closingLine;
+    options.hardReset = choice == "hard_reset";
     noteUnderscores(options, UnderscoreName::Kind::Choice, choice, "--after");
 }
 

@@ -41,6 +41,7 @@ struct Options {
     std::optional<std::string> port;
     std::uint32_t baud = 115200;
     std::string closingLine = "Hard resetting via RTS pin...";
+    bool hardReset = true; // the run ends by resetting the chip through the port: --after hard_reset
     Command command = Command::ReadMac;
     std::string flashMode = "keep";
     std::string flashSize = "keep";

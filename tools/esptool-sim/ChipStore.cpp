@@ -168,12 +168,24 @@ ChipIdentity readIdentity(const fs::path& file) {
     return {*mac, *megabytes};
 }
 
+fs::path chipFolderOf(const fs::path& stateDirectory, const std::string& port) {
+    return stateDirectory / folderNameForPort(port);
+}
+
+std::string flashStartOf(const fs::path& chipFolder, std::size_t count) {
+    std::ifstream in(chipFolder / kFlashFile, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 fs::path lockFileOf(const fs::path& stateDirectory, const std::string& port) {
     return stateDirectory / (folderNameForPort(port) + ".lock");
 }
 
 SimulatedChip SimulatedChip::open(const PortLock& port) {
-    const fs::path folder = port.stateDirectory() / folderNameForPort(port.port());
+    const fs::path folder = chipFolderOf(port.stateDirectory(), port.port());
     if (!fs::is_directory(folder))
         createChipFolder(folder, port.port());
     return SimulatedChip(folder);

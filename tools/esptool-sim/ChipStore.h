@@ -26,6 +26,13 @@ bool isPlainNameByte(unsigned char byte);
 // Any port name gives one plain folder name of its own, which cannot climb out of the state folder.
 std::string folderNameForPort(const std::string& port);
 
+// The folder of the chip behind the port, in the state folder.
+std::filesystem::path chipFolderOf(const std::filesystem::path& stateDirectory, const std::string& port);
+
+// The first `count` bytes of the flash of the chip in `chipFolder`, read without the port's lock, as the board
+// around the chip reads them when it starts; fewer when the flash is smaller or not there.
+std::string flashStartOf(const std::filesystem::path& chipFolder, std::size_t count);
+
 struct ChipIdentity {
     std::array<std::uint8_t, 6> mac{};
     int flashMegabytes = 4;

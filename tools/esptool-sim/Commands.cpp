@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "BoardLink.h"
 #include "ChipStore.h"
 #include "Link.h"
 #include "Output.h"
@@ -189,6 +190,7 @@ void run(const Options& options) {
         loseTheChip(pace, *out, LinkLoss::AfterRateChange);
     runCommand(chip, options, pace, *out, !linkHolds);
     out->closing();
+    tellBoardAfterRun(portLock, options);
 }
 
 } // namespace sim

@@ -23,12 +23,18 @@ bool isPlainName(const std::string& name) {
 
 const char* const kLinkOption = "--link";
 
-// The file is written in place: Flashdock lists the port by its name alone, which stays all along.
+// The port's file takes the place of whatever its entry was in one step, a board's link to its device too, so
+// that a port plugged in before never leaves the list meanwhile. It is written first under a name that starts
+// with '.', which Flashdock does not list.
 void plugIn(const fs::path& file, const Link& link) {
     fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::trunc);
-    if (!(out << textOf(link)) || !out.flush())
-        throw FatalError("cannot write " + textOfPath(file));
+    const fs::path written = file.parent_path() / ("." + textOfPath(file.filename()) + ".new");
+    {
+        std::ofstream out(written, std::ios::trunc);
+        if (!(out << textOf(link)) || !out.flush())
+            throw FatalError("cannot write " + textOfPath(written));
+    }
+    fs::rename(written, file);
 }
 
 std::string pluggedInLine(const PlugRequest& request) {
@@ -57,11 +63,7 @@ std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& argu
         throw UsageError(command + ": expected one port NAME" +
                          (command == "plug" ? std::string(", then ") + kLinkOption + " LINK if you like" : ""));
     const std::string& port = arguments[1];
-    if (!isPlainName(port))
-        throw UsageError(command + ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(port));
-    // Flashdock would hand such a name to the tool, which would take it for an option.
-    if (port[0] == '-')
-        throw UsageError(command + ": the port NAME may not begin with '-': " + quoted(port));
+    requirePortName(command, port);
     if (command == "unplug")
         return PlugRequest{Plugging::Out, port, Link{}};
     const std::string linkText = arguments.size() == 4 ? arguments[3] : "";
@@ -70,6 +72,14 @@ std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& argu
         throw UsageError(command + ": " + kLinkOption + " takes RATE or RATE,half-way, the rate " +
                          std::to_string(kConnectBaud) + " or more, not " + quoted(linkText));
     return PlugRequest{Plugging::In, port, *link};
+}
+
+void requirePortName(const std::string& command, const std::string& port) {
+    if (!isPlainName(port))
+        throw UsageError(command + ": the port NAME may hold only letters, digits, '-' and '_': " + quoted(port));
+    // Flashdock would hand such a name to the tool, which would take it for an option.
+    if (port[0] == '-')
+        throw UsageError(command + ": the port NAME may not begin with '-': " + quoted(port));
 }
 
 std::string carryOut(const PlugRequest& request, const fs::path& stateDirectory) {
@@ -86,7 +96,12 @@ std::optional<std::string> pluggedPortContents(const std::string& port, const fs
     // Other names cannot be plugged in; the file system would read some of them as another file.
     if (!isPlainName(port))
         return std::nullopt;
-    std::ifstream in(pluggedPortsFolder(stateDirectory) / pathFromText(port));
+    const fs::path file = pluggedPortsFolder(stateDirectory) / pathFromText(port);
+    // A board's port is a link to its device, which holds what the board prints, not a link's rate.
+    std::error_code ignored;
+    if (!fs::is_regular_file(fs::symlink_status(file, ignored)))
+        return std::nullopt;
+    std::ifstream in(file);
     if (!in)
         return std::nullopt;
     std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -32,6 +32,10 @@ std::filesystem::path pluggedPortsFolder(const std::filesystem::path& stateDirec
 // or begins with '-', which would reach the tool as an option; or when LINK is none.
 std::optional<PlugRequest> parsePlugRequest(const std::vector<std::string>& arguments);
 
+// The same checks of a port's NAME for another `command` that plugs one in: a UsageError for a name that is not
+// plain or begins with '-'.
+void requirePortName(const std::string& command, const std::string& port);
+
 // Plugs the port in with its link, or unplugs it; a port plugged in again gets the link given now. Returns the
 // line that says what was done.
 std::string carryOut(const PlugRequest& request, const std::filesystem::path& stateDirectory);

@@ -1,9 +1,11 @@
 // esptool-sim: a simulated ESP8266 behind any port name, standing in for the flashing tool esptool.exe on
 // machines without a board. It takes the tool's argument lists, prints output of the same shape, line for
 // line, and keeps each chip's flash contents and identity in a folder of its own, so what one run writes
-// the next one reads back. Its ports can be plugged in and unplugged while Flashdock runs.
+// the next one reads back. Its ports can be plugged in and unplugged while Flashdock runs, and a port can be a
+// simulated board behind a real serial device, which prints what the chip does as it starts.
 
 #include "Arguments.h"
+#include "Board.h"
 #include "ChipStore.h"
 #include "Commands.h"
 #include "Output.h"
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
         const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
         if (const std::optional<sim::PlugRequest> plugging = sim::parsePlugRequest(arguments)) {
             std::cout << sim::carryOut(*plugging, sim::stateDirectory()) << std::endl;
+            return 0;
+        }
+        if (const std::optional<sim::BoardRequest> board = sim::parseBoardRequest(arguments)) {
+            sim::runBoard(*board, sim::stateDirectory());
             return 0;
         }
         const sim::Options options = sim::parseArguments(arguments);

@@ -1,6 +1,7 @@
 // leave_background_child BYTES [EXIT_STATUS]: starts a background copy of itself that inherits standard
 // output and error and sleeps for two minutes, prints that process's id on a line, writes BYTES bytes of the
 // known pattern and exits, as a tool does that leaves a server running behind it.
+#include "CopyOfSelf.h"
 #include "tests/support/Pattern.h"
 
 #include <windows.h>
@@ -14,18 +15,8 @@ namespace {
 constexpr const char* kSleepArgument = "--sleep";
 
 bool startSleepingCopy(DWORD& id) {
-    wchar_t self[MAX_PATH];
-    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0)
-        return false;
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --sleep";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
+    if (!startCopyOfSelf(L"--sleep", started))
         return false;
     ::CloseHandle(started.hThread);
     ::CloseHandle(started.hProcess);

@@ -3,15 +3,14 @@
 #include "platform/StopSteps.h"
 
 #include "platform/CommandLine.h"
+#include "platform/ProcessFolders_linux.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -20,8 +19,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +34,9 @@ constexpr auto kChildEndPoll = std::chrono::milliseconds(20);
 
 // A stop's steps, as a terminal's user takes them: Ctrl-C, then a request to end, then a kill.
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGKILL};
+
+// How a child that cannot become the tool ends, as a shell's command that cannot be run does.
+constexpr int kCannotRun = 127;
 
 // A file descriptor closed when it goes away.
 class Fd {
@@ -81,52 +83,83 @@ Pipe openPipe() {
     return {Fd(fds[0]), Fd(fds[1])};
 }
 
-// The child's standard input, output and error, and its start directory, as the spawn sets them up.
-class SpawnActions {
-public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-
-    void redirect(int fd, int childFd) { posix_spawn_file_actions_adddup2(&actions_, fd, childFd); }
-    void changeDirectory(const std::string& directory) {
-        posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str());
-    }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
+// Everything the child needs between the fork and the exec, made beforehand: after the fork it may only make calls
+// that a signal handler may make, which allocate nothing.
+struct ChildSetup {
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    const char* directory;   // none: the child starts in this process's current directory
+    int input;               // becomes the child's standard input
+    int output;              // becomes its standard output and error
+    pid_t parent;            // this process
+    std::atomic<int>* error; // takes the error that keeps the child from becoming the tool
 };
 
-// The child leads a process group of its own, so that a stop reaches the programs it starts as well. It
-// hears a stop's signals whatever this program does with them: they are at their defaults and none is blocked.
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&attributes_);
-        posix_spawnattr_setpgroup(&attributes_, 0);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (const int signal : kStopSignals)
-            sigaddset(&defaults, signal);
-        posix_spawnattr_setsigdefault(&attributes_, &defaults);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+// Tells the parent why the child cannot become the tool, and ends the child.
+[[noreturn]] void failInChild(const ChildSetup& setup) {
+    setup.error->store(errno);
+    ::_exit(kCannotRun);
+}
+
+// A descriptor that already has the number asked for keeps it, and only loses its close-on-exec.
+bool redirect(int from, int to) {
+    return from == to ? ::fcntl(to, F_SETFD, 0) == 0 : ::dup2(from, to) == to;
+}
+
+// The child hears a stop's signals whatever this program does with them: they are at their defaults and none is
+// blocked. A signal this program handles is at its default too, so that no handler of ours can run in the child
+// before the exec; one this program ignores stays ignored, as an exec leaves it.
+bool resetSignals() {
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current{};
+        if (::sigaction(signal, nullptr, &current) != 0)
+            continue; // not a signal a program may handle
+        const bool stopSignal = std::find(kStopSignals.begin(), kStopSignals.end(), signal) != kStopSignals.end();
+        if (stopSignal || (current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL)) {
+            struct sigaction defaults{};
+            defaults.sa_handler = SIG_DFL;
+            ::sigaction(signal, &defaults, nullptr);
+        }
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    sigset_t none;
+    sigemptyset(&none);
+    return ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
+}
 
-    const posix_spawnattr_t* get() const { return &attributes_; }
+// Between the fork and the exec, in the child. It is killed when the thread that started it ends: that is the
+// runner's worker, which lives for the whole run, so the tool cannot outlive this program, however it ends. The
+// parent is looked at once that is set up, since it may have ended before.
+[[noreturn]] void becomeTheTool(const ChildSetup& setup) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != setup.parent)
+        ::_exit(kCannotRun);
+    // A process group of its own, so that a stop reaches the programs it starts as well.
+    if (::setpgid(0, 0) != 0 || !resetSignals() || !redirect(setup.input, STDIN_FILENO) ||
+        !redirect(setup.output, STDOUT_FILENO) || !redirect(setup.output, STDERR_FILENO) ||
+        (setup.directory != nullptr && ::chdir(setup.directory) != 0))
+        failInChild(setup);
+    // A relative program path, a bare name included, is found in the start directory: execve never searches PATH.
+    ::execve(setup.program, setup.argv, setup.envp);
+    failInChild(setup);
+}
 
-private:
-    posix_spawnattr_t attributes_;
-};
+// The child shares this process's memory until its exec, and this thread waits for it meanwhile, as posix_spawn
+// does: a start copies nothing of a process however large, and the child's error is in `setup.error` on the return.
+// Every signal is blocked on this thread meanwhile, so that none reaches the child before it has put its handlers
+// back to the defaults.
+pid_t forkChild(const ChildSetup& setup) {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::vfork();
+    if (pid == 0)
+        becomeTheTool(setup);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return pid;
+}
 
-// The null-terminated array of C strings that the spawn takes for arguments and environment alike.
+// The null-terminated array of C strings that execve takes for arguments and environment alike.
 std::vector<char*> stringVector(std::vector<std::string>& strings) {
     std::vector<char*> vector;
     for (std::string& string : strings)
@@ -154,41 +187,17 @@ Fd childEndDescriptor(pid_t pid) {
     return Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
-// The state letter and process group of a process, from its line in /proc; nothing once it is gone.
-std::optional<std::pair<char, pid_t>> stateAndGroup(const std::filesystem::path& processFolder) {
-    std::ifstream stat(processFolder / "stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return std::nullopt;
-    // The command's name, in parentheses, may hold any character: the fields after it are read from its end.
-    const size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(line.substr(nameEnd + 1));
-    char state = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-    if (!(fields >> state >> parent >> group))
-        return std::nullopt;
-    return std::make_pair(state, group);
-}
-
 // Whether a process of the group still runs. One that has ended no longer counts, though its parent has not
 // collected its end yet: a stopped child's own children are collected by whoever adopts them, maybe never.
 // Where the processes cannot be listed, the group counts as running.
 bool groupRuns(pid_t group) {
     if (::kill(-group, 0) != 0 && errno == ESRCH)
         return false;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const auto process = stateAndGroup(entry.path());
-        if (process && process->second == group && process->first != 'Z' && process->first != 'X')
-            return true;
-    }
-    return static_cast<bool>(error);
+    const std::optional<std::vector<long>> processes = listedProcesses();
+    return !processes || std::any_of(processes->begin(), processes->end(), [group](long pid) {
+        const std::optional<ProcessStat> process = processStat(processFolder(pid));
+        return process && process->group == group && !process->ended();
+    });
 }
 
 // A child ended by a signal reports 128 plus the signal number, as shells do.
@@ -239,27 +248,30 @@ void TProcess::Execute() {
         throw EProcessStartError("empty command line");
     Pipe output = openPipe();
     Pipe input = openPipe();
-    SpawnActions actions;
-    actions.redirect(input.readEnd.get(), STDIN_FILENO);
-    actions.redirect(output.writeEnd.get(), STDOUT_FILENO);
-    actions.redirect(output.writeEnd.get(), STDERR_FILENO);
-    // A relative program path, a bare name included, is then found in the start directory: posix_spawn,
-    // unlike posix_spawnp, never searches PATH.
-    if (!CurrentDirectory.empty())
-        actions.changeDirectory(CurrentDirectory);
     std::vector<char*> argv = stringVector(words);
     std::vector<std::string> environment = childEnvironment(EnvironmentOverrides);
     std::vector<char*> envp = stringVector(environment);
-    const SpawnAttributes attributes;
+    std::atomic<int> childError{0};
+    const ChildSetup setup{argv.front(),        argv.data(),
+                           envp.data(),         CurrentDirectory.empty() ? nullptr : CurrentDirectory.c_str(),
+                           input.readEnd.get(), output.writeEnd.get(),
+                           ::getpid(),          &childError};
     const std::lock_guard<std::mutex> lock(handles_->guard);
-    pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, argv.front(), actions.get(), attributes.get(), argv.data(), envp.data());
-    if (error != 0)
+    const pid_t pid = forkChild(setup);
+    if (pid < 0)
+        throw EProcessStartError(errorText(errno));
+    if (const int error = childError.load()) {
+        ::waitpid(pid, nullptr, 0);
         throw EProcessStartError(errorText(error));
+    }
     handles_->pid = pid;
     handles_->childEnd = childEndDescriptor(pid);
     handles_->output = std::move(output.readEnd);
     handles_->input = std::move(input.writeEnd);
+}
+
+int64_t TProcess::ProcessId() const {
+    return std::max<int64_t>(handles_->pid, 0);
 }
 
 bool TProcess::Running() {
@@ -340,7 +352,7 @@ bool TProcess::Stop() {
     return true;
 }
 
-bool TProcess::FollowUpStop() {
+TStopProgress TProcess::FollowUpStop() {
     Handles& handles = *handles_;
     const std::lock_guard<std::mutex> lock(handles.guard);
     return handles.stop.FollowUp([&handles] { return handles.groupEnded(); },

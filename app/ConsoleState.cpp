@@ -1,3 +1,0 @@
-#include "app/ConsoleState.h"
-
-ConsoleState consoleState;

@@ -1,0 +1,282 @@
+// The simulated board behind a pseudo-terminal: opened as a serial device, as Flashdock opens it, while the tool
+// runs on its port; its start read as Flashdock reads it.
+
+#include "console/StartReader.h"
+#include "tests/support/NamedCase.h"
+#include "tests/support/SimulatorRun.h"
+
+#include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testing::HasSubstr;
+using namespace std::chrono_literals;
+
+// Far above the board's own pace: a start comes within its round of 20 ms, a firmware line each second.
+constexpr auto kListeningLimit = 20s;
+constexpr int kPollMilliseconds = 50;
+
+// A board running as a child; stopped outright when the object goes away, whatever the test did.
+class RunningBoard {
+public:
+    RunningBoard(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+        : process_(std::make_unique<SimulatorProcess>(arguments, Launch{environment})) {
+        process_->readUntilOutputHas("plugged in");
+    }
+    ~RunningBoard() {
+        if (process_)
+            process_->kill();
+    }
+    RunningBoard(const RunningBoard&) = delete;
+    RunningBoard& operator=(const RunningBoard&) = delete;
+
+    // Stops it as a user does, and waits for its end.
+    ToolResult stop(int signal) {
+        process_->stop(signal);
+        const ToolResult result = process_->finish();
+        process_.reset();
+        return result;
+    }
+
+private:
+    std::unique_ptr<SimulatorProcess> process_;
+};
+
+// The board's device opened as a serial program opens it: raw, without discarding what waits in it.
+class SerialDevice {
+public:
+    explicit SerialDevice(const fs::path& device)
+        : descriptor_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
+        termios settings{};
+        if (descriptor_ >= 0 && ::tcgetattr(descriptor_, &settings) == 0) {
+            ::cfmakeraw(&settings);
+            ::tcsetattr(descriptor_, TCSANOW, &settings);
+        }
+    }
+    ~SerialDevice() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // Reads for a while at most; an empty chunk when nothing came.
+    std::string readSome() const {
+        pollfd polled{descriptor_, POLLIN, 0};
+        if (::poll(&polled, 1, kPollMilliseconds) <= 0)
+            return "";
+        char buffer[512];
+        const ssize_t count = ::read(descriptor_, buffer, sizeof buffer);
+        return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : "";
+    }
+
+private:
+    int descriptor_;
+};
+
+struct HeardStart {
+    std::optional<StartVerdict> verdict;
+    std::string output;
+};
+
+// What the device gives until the start's verdict is clear, as the start check listens.
+HeardStart listenForStart(const SerialDevice& device) {
+    const auto begin = std::chrono::steady_clock::now();
+    StartReader reader;
+    HeardStart heard;
+    while (!heard.verdict && std::chrono::steady_clock::now() - begin < kListeningLimit) {
+        const std::string chunk = device.readSome();
+        const auto now = std::chrono::duration_cast<StartReader::Time>(std::chrono::steady_clock::now() - begin);
+        reader.add(chunk, now);
+        heard.output += chunk;
+        heard.verdict = reader.clearVerdict(now);
+    }
+    return heard;
+}
+
+// Reads on until the output holds `text`, for a while at most.
+void readUntilItHolds(const SerialDevice& device, std::string& output, const std::string& text) {
+    const auto begin = std::chrono::steady_clock::now();
+    while (output.find(text) == std::string::npos && std::chrono::steady_clock::now() - begin < kListeningLimit)
+        output += device.readSome();
+}
+
+class SimulatorBoardTest : public SimulatorFixture {
+protected:
+    RunningBoard board(std::vector<std::string> options = {}) const {
+        options.insert(options.begin(), {"board", kPort});
+        return RunningBoard(options, environment());
+    }
+
+    fs::path device() const { return chips_ / "ports" / kPort; }
+
+    // An image whose header asks for qio, as many builds do.
+    fs::path qioImage() const { return image("app.bin", std::string("\xE9\x01\x00\x40", 4) + "firmware"); }
+
+    const std::string kPort = "BOARD1";
+};
+
+struct BoardCase : NamedCase<BoardCase> {
+    std::vector<std::string> boardOptions;
+    std::vector<std::string> run; // after --port; none: the board's own start, as at power-on
+    StartVerdict verdict;
+    std::string printed;
+};
+
+class BoardStartTest : public SimulatorBoardTest, public testing::WithParamInterface<BoardCase> {};
+
+// A run on the board's port resets it at its end, as the real tool's hard reset does; the device, opened after the
+// run as Flashdock opens it, gives that start.
+TEST_P(BoardStartTest, PrintsTheStartOfWhatTheRunLeftOnTheChip) {
+    const BoardCase& shape = GetParam();
+    const RunningBoard running = board(shape.boardOptions);
+    if (!shape.run.empty()) {
+        std::vector<std::string> arguments{"--port", kPort};
+        arguments.insert(arguments.end(), shape.run.begin(), shape.run.end());
+        if (arguments.back() == "IMAGE")
+            arguments.back() = qioImage().string();
+        runExpectingSuccess(arguments);
+    }
+    const SerialDevice serial(device());
+    ASSERT_TRUE(serial.isOpen()) << device();
+
+    const HeardStart heard = listenForStart(serial);
+
+    EXPECT_EQ(heard.verdict, shape.verdict) << heard.output;
+    EXPECT_THAT(heard.output, HasSubstr(shape.printed));
+    EXPECT_THAT(heard.output, HasSubstr(shape.run.empty() ? "rst cause:1," : "rst cause:2,"));
+}
+
+const std::vector<std::string> kFlashInDio = {"write_flash", "--flash_mode", "dio", "0x0", "IMAGE"};
+const std::vector<std::string> kFlashInQio = {"write_flash", "--flash_mode", "qio", "0x0", "IMAGE"};
+// The mode the image's header holds: qio.
+const std::vector<std::string> kFlashKeepingItsMode = {"write_flash", "0x0", "IMAGE"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BoardStartTest,
+    testing::Values(
+        BoardCase{"NewChipAtPowerOn", {}, {}, StartVerdict::CannotReadFirmware, "\r\nets_main.c"},
+        BoardCase{"Flashed", {}, kFlashInDio, StartVerdict::Started, "\r\n~ld\r\n"},
+        BoardCase{"FlashedInDioOntoDioOnly", {"--dio-only"}, kFlashInDio, StartVerdict::Started, "\r\n~ld\r\n"},
+        BoardCase{"FlashedInQioOntoDioOnly",
+                  {"--dio-only"},
+                  kFlashInQio,
+                  StartVerdict::CannotReadFirmware,
+                  "\r\ncsum err\r\n"},
+        BoardCase{"QioHeaderKeptOntoDioOnly",
+                  {"--dio-only"},
+                  kFlashKeepingItsMode,
+                  StartVerdict::CannotReadFirmware,
+                  "\r\ncsum err\r\n"},
+        BoardCase{"BootButtonHeld", {"--hold-boot"}, kFlashInDio, StartVerdict::DownloadMode, "boot mode:(1,"},
+        BoardCase{"Erased", {}, {"erase_flash"}, StartVerdict::CannotReadFirmware, "\r\nets_main.c"},
+        BoardCase{"CrashingFirmware", {"--crash"}, kFlashInDio, StartVerdict::CrashLoop, "Fatal exception (28):"}),
+    testing::PrintToStringParamName());
+
+TEST_F(SimulatorBoardTest, FirmwarePrintsOnceASecondWhileListenedTo) {
+    const RunningBoard running = board();
+    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+    const SerialDevice serial(device());
+
+    std::string output;
+    readUntilItHolds(serial, output, "running for 2 s\r\n");
+
+    EXPECT_THAT(output, HasSubstr("\r\n~ld\r\nesptool-sim firmware: running for 1 s\r\n"
+                                  "esptool-sim firmware: running for 2 s\r\n"));
+}
+
+// A serial monitor left open, as a user leaves one: it reads the board's start at power-on, then that of the reset
+// at the run's end, and loses nothing between.
+TEST_F(SimulatorBoardTest, AProgramListeningAcrossAResetReadsBothStarts) {
+    const RunningBoard running = board();
+    const SerialDevice serial(device());
+    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+
+    std::string output;
+    readUntilItHolds(serial, output, "~ld\r\n");
+
+    EXPECT_THAT(output, testing::StartsWith("\r\n ets Jan  8 2013,rst cause:1, boot mode:(3,6)\r\n\r\nets_main.c \r\n"
+                                            "\r\n ets Jan  8 2013,rst cause:2, boot mode:(3,6)\r\n\r\nload "));
+}
+
+// Flashdock lists the port by the link's name and opens it through the link; the chip's card says at which rates
+// the board prints. Stopped, the board unplugs its port and its card goes.
+TEST_F(SimulatorBoardTest, PlugsItsDeviceInUntilItIsStopped) {
+    RunningBoard running = board();
+    ASSERT_TRUE(fs::is_symlink(device()));
+    EXPECT_TRUE(fs::is_character_file(device()));
+    const fs::path card = chips_ / ("port-" + kPort) / "board.txt";
+    EXPECT_THAT(fileContents(card), HasSubstr("\nrom_baud=74880\nfirmware_baud=115200\n"));
+
+    const ToolResult result = running.stop(SIGTERM);
+
+    EXPECT_EQ(result.exitCode, 0) << result.output << result.errors;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(device())));
+    EXPECT_FALSE(fs::exists(card));
+}
+
+// The board's port is a link to its device, which carries any rate and holds what the board prints: a fast run
+// reads no rate from it. A port plugged in over it with a link of its own takes its place, and stays when the
+// board stops.
+TEST_F(SimulatorBoardTest, ItsPortCarriesEveryRateUntilAPortIsPluggedInOverIt) {
+    RunningBoard running = board();
+    runExpectingSuccess({"--baud", "921600", "--port", kPort, "write_flash", "0x0", qioImage().string()});
+
+    runExpectingSuccess({"plug", kPort, "--link", "230400"});
+    EXPECT_EQ(run({"--baud", "921600", "--port", kPort, "write_flash", "0x0", qioImage().string()}).exitCode, 2);
+    running.stop(SIGTERM);
+
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(device())));
+    EXPECT_EQ(fileContents(device()), "230400");
+}
+
+TEST_F(SimulatorBoardTest, ASecondBoardOnThePortIsRefused) {
+    const RunningBoard running = board();
+
+    const ToolResult second = run({"board", kPort});
+
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.output, "A fatal error occurred: another simulated board runs on this port\n");
+    EXPECT_TRUE(fs::is_character_file(device())) << "the running board's port is unplugged";
+}
+
+struct BadBoard : NamedCase<BadBoard> {
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+class BadBoardTest : public SimulatorBoardTest, public testing::WithParamInterface<BadBoard> {};
+
+TEST_P(BadBoardTest, IsAUsageErrorThatPlugsNothing) {
+    const ToolResult result = run(GetParam().arguments);
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.errors, HasSubstr(kSimulatorName + ": error: " + GetParam().error));
+    EXPECT_FALSE(fs::exists(chips_ / "ports"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BadBoardTest,
+    testing::Values(BadBoard{"NoName", {"board"}, "board: expected a port NAME"},
+                    BadBoard{"FolderClimb", {"board", ".."}, "board: the port NAME may hold only letters"},
+                    BadBoard{"OptionForName", {"board", "--crash"}, "board: the port NAME may not begin with '-'"},
+                    BadBoard{"UnknownOption",
+                             {"board", "BOARD1", "--crash", "--gpio15"},
+                             "board: unrecognized argument: '--gpio15' (choose from --hold-boot, --dio-only, "
+                             "--crash)"}),
+    testing::PrintToStringParamName());
+
+} // namespace
