@@ -27,8 +27,9 @@ constexpr int kSteps = 3;
 const std::string kTool = std::string(FLASHDOCK_HELPER_DIR) + "/record_args";
 
 // One run of the tool read to its end on this thread, as plainly as it can be done.
-void runDirectly() {
+void runDirectly(const QString& folder) {
     TProcess process;
+    process.CurrentDirectory = folder.toStdString(); // the tool writes down its runs there
     process.CommandLine = joinCommandLine(kTool, {"--port", "SIM0", "--after", "no_reset", "read_mac"});
     process.Execute();
     char buffer[4096];
@@ -47,10 +48,11 @@ double averageMilliseconds(Clock::duration elapsed, const benchmark::State& stat
 }
 
 void ThreeDirectRuns(benchmark::State& state) {
+    const QTemporaryDir folder;
     const auto start = Clock::now();
     for (auto _ : state)
         for (int step = 0; step < kSteps; ++step)
-            runDirectly();
+            runDirectly(folder.path());
     directMilliseconds = averageMilliseconds(Clock::now() - start, state);
 }
 BENCHMARK(ThreeDirectRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
