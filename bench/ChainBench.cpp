@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/Benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,10 +105,5 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     installStartupTranslation(application);
     installUiHandOver();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPickedBenchmarks(argc, argv);
 }

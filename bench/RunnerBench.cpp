@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include "bench/Benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -184,7 +186,7 @@ void StartCostPerRun(benchmark::State& state) {
 }
 BENCHMARK(StartCostPerRun)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
 
-// The part of the start that the starting thread waits for: TProcess::Execute alone.
+// What a start costs the thread that starts the child: the start call alone, without the child's own loading.
 void ExecuteCost(benchmark::State& state) {
     const std::string line = joinCommandLine(program(FLASHDOCK_BENCH_HELPER_DIR, "write_timestamps"), {"0", "0"});
     measureStarts(state, [&line] {
@@ -215,10 +217,5 @@ BENCHMARK(CpuOfSilentChild)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     installUiHandOver();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runPickedBenchmarks(argc, argv);
 }
