@@ -5,6 +5,7 @@
 #include "app/ComboBoxes.h"
 #include "app/FormCreation.h"
 #include "app/ToolLog.h"
+#include "console/BoardMonitor.h"
 #include "console/ResourceStrings.h"
 #include "platform/qt/Clicks.h"
 #include "platform/qt/Platform.h"
@@ -22,6 +23,7 @@
 namespace {
 const QColor kStoppedColour(255, 0, 0);
 const QColor kRunningColour(0, 128, 0);
+const QColor kPortInUseColour(0, 90, 160);
 
 QByteArray textOf(const QComboBox* box) {
     return box->currentText().toLocal8Bit();
@@ -59,6 +61,8 @@ void TForm1::connectHandlers() {
     connect(btnBackup, &QPushButton::clicked, this, &TForm1::btnBackupClick);
     connect(btnAbout, &QPushButton::clicked, this, &TForm1::btnAboutClick);
     connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
+    connect(btnMonitor, &QPushButton::clicked, this, &TForm1::btnMonitorClick);
+    connect(btnReset, &QPushButton::clicked, this, &TForm1::btnResetClick);
     onClick(GroupBox1, [this] { GroupBox1Click(); });
     onClick(lblMacAddress, [this] { lblMacAddressClick(); });
     onClick(lblFlashSize, [this] { lblFlashSizeClick(); });
@@ -90,15 +94,36 @@ void TForm1::showProgress(int percent) {
     prgAvance->setUpdatesEnabled(true);
 }
 
-// The action buttons are hidden from the start of a run, or of a whole detection chain, to its end; Stop takes
-// their place meanwhile.
+// The action buttons are hidden from the start of a run, or of a whole detection chain, to its end, and while
+// the board's start is read after a flash; Stop takes their place meanwhile. While the user watches the board,
+// they stay, and the Monitor button, held down, is the one that stops it.
 void TForm1::showActivity(ConsoleActivity activity) {
     const bool idle = activity == ConsoleActivity::Idle;
-    idle ? setStoppedStatus() : setRunningStatus();
-    btnStop->setVisible(!idle);
-    setActionButtonsVisible(idle);
+    const bool monitoring = activity == ConsoleActivity::Monitoring;
+    const bool listening = monitoring || activity == ConsoleActivity::CheckingStart;
+    showStatusOf(activity);
+    btnStop->setVisible(!idle && !monitoring);
+    setActionButtonsVisible(idle || monitoring);
+    btnMonitor->setChecked(monitoring);
+    btnReset->setEnabled(listening);
     if (idle && std::exchange(closeWhenIdle_, false))
         close();
+}
+
+void TForm1::showStatusOf(ConsoleActivity activity) {
+    switch (activity) {
+    case ConsoleActivity::Idle:
+        setStoppedStatus();
+        return;
+    case ConsoleActivity::CheckingStart:
+    case ConsoleActivity::Monitoring:
+        setStatus(unit1::portinuse(), kPortInUseColour);
+        return;
+    case ConsoleActivity::Running:
+    case ConsoleActivity::ChainStep:
+        setRunningStatus();
+        return;
+    }
 }
 
 void TForm1::FormCreate() {
@@ -117,6 +142,9 @@ void TForm1::FormCreate() {
     for (const std::uint32_t rate : kTransferRates)
         cbbSpeed->addItem(QString::number(rate));
     cbbSpeed->setCurrentIndex(0); // the slowest, which every link carries
+    for (const std::uint32_t rate : kMonitorRates)
+        cbbMonitorRate->addItem(QString::number(rate));
+    cbbMonitorRate->setCurrentIndex(0); // the firmware's usual rate
     setStoppedStatus();
     centreOnScreen();
     prgAvance->setMinimum(0);
@@ -133,7 +161,7 @@ void TForm1::FormCreate() {
 ConsoleChoices TForm1::choices() const {
     return {textOf(cbbPort),         cbbPort->currentIndex(),      textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
             textOf(cbbFlashSize),    cbbFlashSize->currentIndex(), textOf(cbbFrequency), cbbFirmware->currentIndex(),
-            cbbSpeed->currentIndex()};
+            cbbSpeed->currentIndex(),    cbbMonitorRate->currentIndex()};
 }
 
 void TForm1::btnStartClick() {
@@ -180,6 +208,19 @@ void TForm1::GroupBox1Click() {}
 
 void TForm1::btnStopClick() {
     console_->askToStop();
+}
+
+// A press while monitoring stops it; Qt has already released the button, which showActivity sets again.
+void TForm1::btnMonitorClick() {
+    if (console_->activity() == ConsoleActivity::Monitoring)
+        console_->askToStop();
+    else
+        console_->monitor();
+    btnMonitor->setChecked(console_->activity() == ConsoleActivity::Monitoring);
+}
+
+void TForm1::btnResetClick() {
+    console_->resetBoard();
 }
 
 // Escape reaches the window from whichever control has the focus and does not use it.

@@ -52,6 +52,10 @@ public:
     // Stopping a run, by the button that takes the action buttons' place during a run, or by Escape.
     void btnStopClick();
 
+    // Watching the board: Monitor starts and stops it; Reset restarts the board meanwhile.
+    void btnMonitorClick();
+    void btnResetClick();
+
     void setRunningStatus();
     void setStoppedStatus();
     void setActionButtonsVisible(bool visible);
@@ -72,6 +76,7 @@ protected:
 private:
     ConsoleChoices choices() const override;
     void showActivity(ConsoleActivity activity);
+    void showStatusOf(ConsoleActivity activity);
     void showProgress(int percent);
     void connectHandlers();
     void showConsole();

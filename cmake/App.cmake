@@ -1,11 +1,13 @@
 # The layers with the toolkit:
 #   flashdock_platform_qt  platform/qt/: the desktop seam with its Qt implementation, dialog objects, label clicks,
 #                          list item heights, the Qt event loop as the hand-over's UI thread, the port-change
-#                          notifier; on Linux, the serial ports Qt finds as the system's port source, and udev's
-#                          word of devices coming and going
+#                          notifier, the port opened to listen to the board; on Linux, the serial ports Qt finds
+#                          as the system's port source, Qt Serial Port under the board's port, and udev's word of
+#                          devices coming and going
 #   flashdock_console      console/: what the main window does with the flashing tool, without a widget
 #   flashdock_app          app/ with its windows, above the console
 add_library(flashdock_platform_qt STATIC
+    platform/qt/BoardPort.h
     platform/qt/Clicks.cpp
     platform/qt/ComboBox.cpp
     platform/qt/Dialogs.cpp
@@ -24,13 +26,15 @@ target_compile_definitions(flashdock_platform_qt PUBLIC QT_NO_CAST_FROM_BYTEARRA
 if(WIN32)
     target_sources(flashdock_platform_qt PRIVATE platform/qt/WindowSystem_win.cpp)
 else()
-    target_sources(flashdock_platform_qt PRIVATE platform/qt/PortSource_linux.cpp platform/qt/PortWatch_linux.cpp
-        platform/qt/WindowSystem_posix.cpp)
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/BoardPort_qt.cpp platform/qt/PortSource_linux.cpp
+        platform/qt/PortWatch_linux.cpp platform/qt/WindowSystem_posix.cpp)
     target_link_libraries(flashdock_platform_qt PRIVATE Qt6::SerialPort PkgConfig::UDEV)
 endif()
 flashdock_warnings(flashdock_platform_qt)
 
 add_library(flashdock_console STATIC
+    console/BoardListening.cpp
+    console/BoardMonitor.cpp
     console/CommandRun.h
     console/DetectionChain.cpp
     console/FailureCause.cpp
@@ -45,6 +49,7 @@ add_library(flashdock_console STATIC
     console/Questions.cpp
     console/ResourceStrings.cpp
     console/RunOutcome.cpp
+    console/StartCheck.cpp
     console/StartLine.cpp
     console/ToolCommands.cpp
     console/ToolLocation.cpp

@@ -1,9 +1,11 @@
 #include "console/FlashingConsole.h"
 
+#include "console/BoardMonitor.h"
 #include "console/PortAccess.h"
 #include "console/Questions.h"
 #include "console/ResourceStrings.h"
 #include "console/RunOutcome.h"
+#include "console/StartCheck.h"
 #include "console/ToolLocation.h"
 #include "console/ToolRun.h"
 #include "console/TransferRun.h"
@@ -75,6 +77,7 @@ void FlashingConsole::beginRun(CommandRun* run) {
     connect(run, &CommandRun::restarted, this, &FlashingConsole::runRestarted);
     connect(run, &CommandRun::finished, this, &FlashingConsole::runFinished);
     connect(run, &CommandRun::handlerFailed, this, &FlashingConsole::logLine);
+    connect(run, &CommandRun::said, this, &FlashingConsole::runSaid);
     emit progressChanged(0);
     emit logStarted();
     // The port box stays as it is during a run.
@@ -88,6 +91,12 @@ void FlashingConsole::runRestarted(const QString& line) {
     emit logLine(line);
     emit logResumed();
     emit progressChanged(0);
+}
+
+void FlashingConsole::runSaid(const QString& line) {
+    emit logOutputEnded();
+    emit logLine(line);
+    emit logResumed();
 }
 
 // A failed run leaves the bar empty, so that it does not read as a success, and the log's last lines say how
@@ -104,15 +113,69 @@ void FlashingConsole::runFinished(const RunOutcome& outcome) {
     emit progressChanged(outcome.succeeded ? 100 : 0);
     for (const QString& line : outcome.closingLines)
         emit logLine(line);
+    if (mode == RunMode::Flash && outcome.succeeded)
+        checkStart(*finished);
     // The next step waits while the user is asked whether to stop the chain.
     if (chain_.stepFinished(outcome.succeeded) && !stopQuestionOpen_)
         detectAll();
     publishActivity();
 }
 
+// The bar and the log keep what the run before showed.
+void FlashingConsole::beginListening(BoardListening* run) {
+    run_ = run;
+    connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
+    connect(run, &CommandRun::said, this, &FlashingConsole::runSaid);
+    connect(run, &CommandRun::finished, this, &FlashingConsole::listeningFinished);
+    portChanges_->pause();
+    publishActivity();
+}
+
+void FlashingConsole::listeningFinished(const RunOutcome& outcome) {
+    std::exchange(run_, nullptr)->deleteLater(); // it is still in its own call
+    emit logOutputEnded();
+    for (const QString& line : outcome.closingLines)
+        emit logLine(line);
+    publishActivity();
+}
+
+// The tool has reset the board as it ended, and the board's first lines say whether the new firmware runs.
+void FlashingConsole::checkStart(const CommandRun& flash) {
+    const QByteArray port = portOf(flash.arguments());
+    if (port.isEmpty())
+        return;
+    beginListening(new StartCheck(port, bootRomRate(lastOutput_.lines()), this));
+    run_->start();
+}
+
+void FlashingConsole::monitor() {
+    if (!readyForCommand())
+        return;
+    const ConsoleChoices chosen = choices_.choices();
+    if (chosen.portIndex < 0 || chosen.port.isEmpty()) {
+        platform().showInformation(unit1::choosecomport());
+        return;
+    }
+    emit progressChanged(0);
+    emit logStarted();
+    beginListening(new BoardMonitor(chosen.port, rateAt(kMonitorRates, chosen.monitorRateIndex), this));
+    run_->start();
+}
+
+void FlashingConsole::resetBoard() {
+    if (BoardListening* listened = listening())
+        listened->resetBoard();
+}
+
+BoardListening* FlashingConsole::listening() const {
+    return qobject_cast<BoardListening*>(run_);
+}
+
 ConsoleActivity FlashingConsole::activity() const {
     if (chain_.active())
         return ConsoleActivity::ChainStep;
+    if (const BoardListening* listened = listening())
+        return listened->leavesCommandsOpen() ? ConsoleActivity::Monitoring : ConsoleActivity::CheckingStart;
     return run_ != nullptr ? ConsoleActivity::Running : ConsoleActivity::Idle;
 }
 
@@ -135,6 +198,11 @@ void FlashingConsole::publishActivity() {
 bool FlashingConsole::askToStop() {
     if (idle())
         return true;
+    // Listening writes nothing to the board: it ends at once.
+    if (BoardListening* listened = listening()) {
+        listened->stop();
+        return true;
+    }
     stopQuestionOpen_ = true;
     const bool yes = answeredYes(unit1::stoprun(), unit1::stopquestion(), false);
     stopQuestionOpen_ = false;
@@ -169,6 +237,12 @@ void FlashingConsole::stopBeforeExit() {
     // request to end the application meanwhile ends this loop as well: it is entered again.
     while (!idle())
         untilIdle.exec();
+}
+
+bool FlashingConsole::readyForCommand() {
+    if (BoardListening* listened = listening())
+        listened->stop(); // the port is closed when it returns
+    return !refusedWhile(!idle());
 }
 
 // Tells the user, so that a command that does not run does not pass unnoticed.

@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
+class BoardListening;
 class CommandRun;
 class PortChangeNotifier;
 struct RunOutcome;
 
-// What the console is busy with: nothing, so that a command may start; one run; or the detection chain, one of
-// whose steps runs or is about to.
-enum class ConsoleActivity { Idle, Running, ChainStep };
+// What the console is busy with: nothing, so that a command may start; one run; the detection chain, one of
+// whose steps runs or is about to; or listening to the board, to its start after a flash, or as the user watches
+// it, when the commands stay open.
+enum class ConsoleActivity { Idle, Running, ChainStep, CheckingStart, Monitoring };
 
 // The user's choices as the flashing tool receives them: the boxes' texts in the system's code page, and which
 // item each box has chosen (-1: none).
@@ -38,7 +40,8 @@ struct ConsoleChoices {
     int flashSizeIndex = -1;
     QByteArray frequency;
     int firmwareIndex = -1;
-    int rateIndex = 0; // in kTransferRates, the rate of Flash and Backup
+    int rateIndex = 0;        // in kTransferRates, the rate of Flash and Backup
+    int monitorRateIndex = 0; // in kMonitorRates
 };
 
 // Where the console reads the user's choices, afresh at each use: a detection step reads the port its run
@@ -81,6 +84,10 @@ public:
     // Stops the run and the chain without a question, as the session ends, and serves the event loop until the
     // console is idle, whatever else ends the loops meanwhile.
     void stopBeforeExit();
+    // Shows what the board on the chosen port prints, at the chosen rate, until stopped or until a command starts.
+    void monitor();
+    // Restarts the board listened to, as its reset button would; nothing while not listening.
+    void resetBoard();
     // Copies the value a detection step shows to the clipboard.
     void copyValue(RunMode step);
 
@@ -143,12 +150,22 @@ private:
     using CommandArguments = std::function<std::optional<QByteArrayList>(const ConsoleChoices&)>;
 
     void runCommand(RunMode mode, const CommandArguments& arguments);
+    // Whether a command may start: listening to the board ends first; a run refuses it, saying so.
+    bool readyForCommand();
     // Refuses a start while `busy`, saying so.
     bool refusedWhile(bool busy);
     // `run` becomes the active run, the window in its running state and the run's log empty.
     void beginRun(CommandRun* run);
     void runRestarted(const QString& line);
+    void runSaid(const QString& line);
     void runFinished(const RunOutcome& outcome);
+    // `run` becomes the active run; the log goes on below what it shows.
+    void beginListening(BoardListening* run);
+    void listeningFinished(const RunOutcome& outcome);
+    // After a flash that succeeded, the board's start on the flash's port.
+    void checkStart(const CommandRun& flash);
+    // The active run when it listens to the board; none otherwise.
+    BoardListening* listening() const;
     void publishActivity();
     // Ends the chain and the run, whatever the run's outcome.
     void stopEverything();

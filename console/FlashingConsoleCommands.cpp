@@ -42,7 +42,7 @@ QByteArray backupLength(const QByteArray& sizeText) {
 // run, which Exec refuses in turn if another started while a question was open. What the tool is handed is read
 // after the questions: the board may have gone meanwhile.
 void FlashingConsole::runCommand(RunMode mode, const CommandArguments& arguments) {
-    if (refusedWhile(!idle()))
+    if (!readyForCommand())
         return;
     if (const std::optional<QByteArrayList> ready = arguments(choices_.choices()))
         Exec(toolName_, *ready, mode);
@@ -71,7 +71,7 @@ std::optional<QByteArrayList> FlashingConsole::flashArguments(const ConsoleChoic
     const std::optional<ConsoleChoices> now = choicesAfterQuestions();
     if (!now)
         return std::nullopt;
-    return transferArguments(now->port, transferRateAt(now->rateIndex)) +
+    return transferArguments(now->port, rateAt(kTransferRates, now->rateIndex)) +
            QByteArrayList{subcommandOf(RunMode::Flash),
                           "--flash_mode",
                           now->flashMode,
@@ -157,7 +157,7 @@ std::optional<QByteArrayList> FlashingConsole::backupArguments(const ConsoleChoi
     const std::optional<ConsoleChoices> now = choicesAfterQuestions();
     if (!now)
         return std::nullopt;
-    return transferArguments(now->port, transferRateAt(now->rateIndex)) +
+    return transferArguments(now->port, rateAt(kTransferRates, now->rateIndex)) +
            QByteArrayList{subcommandOf(RunMode::Backup), "0x0", backupLength(now->flashSize),
                           SaveDialog1.FileName.toLocal8Bit()};
 }

@@ -3,7 +3,7 @@
 #include "platform/qt/Platform.h"
 
 void FlashingConsole::detect() {
-    if (refusedWhile(!idle()))
+    if (!readyForCommand())
         return;
     chain_.begin();
     detectAll();

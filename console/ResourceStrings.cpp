@@ -215,4 +215,28 @@ QString startunrecognised() {
     //% "The board printed no start that could be read: it may print at another rate."
     return qtTrId("unit1.startunrecognised");
 }
+QString boardnotheard() {
+    //% "The board's start cannot be read: %1"
+    return qtTrId("unit1.boardnotheard");
+}
+QString boardoutput() {
+    //% "The board's output on %1 (%2 baud):"
+    return qtTrId("unit1.boardoutput");
+}
+QString portnotopened() {
+    //% "%1 cannot be opened: %2"
+    return qtTrId("unit1.portnotopened");
+}
+QString ratenotset() {
+    //% "%1 does not take %2 baud: %3"
+    return qtTrId("unit1.ratenotset");
+}
+QString portlost() {
+    //% "%1 was lost: %2"
+    return qtTrId("unit1.portlost");
+}
+QString portinuse() {
+    //% "PORT IN USE"
+    return qtTrId("unit1.portinuse");
+}
 } // namespace unit1

@@ -78,4 +78,15 @@ QString startcrashloop();
 QString startgpio15high();
 QString startsilent();
 QString startunrecognised();
+// Instead of the board's start, when its port could not be listened to, with why (portnotopened, ratenotset) as %1.
+QString boardnotheard();
+// Above what the board prints while the user watches it: the port as %1, the rate as %2.
+QString boardoutput();
+// Why a port could not be listened to: the port as %1, then the system's words, or the rate and the system's words.
+QString portnotopened();
+QString ratenotset();
+// The port failed while listening, as when its adapter is unplugged: the port, then the system's words.
+QString portlost();
+// The status while Flashdock listens to the board: the port is in use, though no tool runs.
+QString portinuse();
 } // namespace unit1

@@ -46,11 +46,6 @@ QByteArrayList portArguments(const QByteArray& port) {
     return {"--port", port};
 }
 
-std::uint32_t transferRateAt(int index) {
-    return index >= 0 && static_cast<size_t>(index) < kTransferRates.size() ? kTransferRates[index]
-                                                                            : kTransferRates.front();
-}
-
 std::optional<std::uint32_t> slowerRate(std::uint32_t rate) {
     const auto found = std::find(kTransferRates.begin(), kTransferRates.end(), rate);
     if (found == kTransferRates.end() || found == kTransferRates.begin())

@@ -5,6 +5,7 @@
 #include <QLatin1String>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -60,8 +61,11 @@ const DetectionStep* detectionStepOf(RunMode mode);
 // so every link that reaches the chip carries it; it switches to a faster one only for the transfer.
 inline constexpr std::array<std::uint32_t, 4> kTransferRates = {115200, 230400, 460800, 921600};
 
-// The rate at `index` in kTransferRates; the slowest for an index outside it.
-std::uint32_t transferRateAt(int index);
+// The rate at `index` in a box's `rates`; the first for an index outside them.
+template <std::size_t Count>
+std::uint32_t rateAt(const std::array<std::uint32_t, Count>& rates, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < Count ? rates[index] : rates.front();
+}
 // The next slower rate of kTransferRates; none below the slowest, or for a rate not in the list.
 std::optional<std::uint32_t> slowerRate(std::uint32_t rate);
 

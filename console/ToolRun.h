@@ -26,7 +26,7 @@ public:
     void ProcessOutput(const char* chunk, int32_t count) override;
 
     RunMode mode() const override { return mode_; }
-    const QByteArrayList& arguments() const { return arguments_; }
+    const QByteArrayList& arguments() const override { return arguments_; }
     // From start until the end call.
     bool toolRunning() const override { return worker_ != nullptr; }
     const RunOutput& keptOutput() const override { return output_; }

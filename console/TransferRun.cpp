@@ -37,6 +37,10 @@ bool TransferRun::toolRunning() const {
     return attempt_->toolRunning();
 }
 
+const QByteArrayList& TransferRun::arguments() const {
+    return attempt_->arguments();
+}
+
 const RunOutput& TransferRun::keptOutput() const {
     return attempt_->keptOutput();
 }

@@ -30,6 +30,7 @@ public:
     void ProcessOutput(const char* chunk, int32_t count) override;
 
     RunMode mode() const override { return mode_; }
+    const QByteArrayList& arguments() const override;
     bool toolRunning() const override;
     // The attempt's under way, else the last one's.
     const RunOutput& keptOutput() const override;

@@ -23,6 +23,15 @@ std::optional<std::string> portFolder() {
     return folder;
 }
 
+std::string deviceOfPort(const std::string& port) {
+    const std::optional<std::string> folder = portFolder();
+    if (!folder || port.empty() || port.find_first_of("/\\") != std::string::npos)
+        return port;
+    const std::filesystem::path entry = std::filesystem::path(*folder) / port;
+    std::error_code error;
+    return std::filesystem::is_symlink(entry, error) ? entry.string() : port;
+}
+
 std::vector<std::string> portsInFolder(const std::string& folder) {
     std::vector<std::string> ports;
     std::error_code error;

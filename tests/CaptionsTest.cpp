@@ -336,7 +336,8 @@ TEST_P(CaptionsTest, AccessibleNamesBeginWithTheVisibleCaption) {
             ++named;
         }
     }
-    EXPECT_EQ(named, 19); // the buttons of both windows, Stop among them, the option boxes and the ChipInfo group
+    EXPECT_EQ(named, 21); // the buttons of both windows, Stop, Monitor and Reset among them, the option boxes and
+                          // the ChipInfo group
 }
 
 std::string settingName(const testing::TestParamInfo<Setting>& info) {

@@ -58,6 +58,14 @@ protected:
 
     // The log's lines up to its last that holds text.
     QStringList logLines() const { return form->memLog->toPlainText().trimmed().split('\n'); }
+    // The log down to the board's start, which a flash that succeeded is followed by.
+    QStringList flashLogLines() const {
+        QStringList lines = logLines();
+        const auto check = std::find_if(lines.begin(), lines.end(),
+                                        [](const QString& line) { return line.startsWith("The board's start"); });
+        lines.erase(check, lines.end());
+        return lines;
+    }
 
     // Each run of the tool prints this line once, as it connects.
     int attempts() const { return logLines().filter(QStringLiteral("Connecting to SIM0 at ")).size(); }
@@ -90,7 +98,7 @@ TEST_F(SpeedTest, FlashFallsBackToTheRateTheLinkCarriesAndWritesTheImage) {
     const qsizetype firstFailure = lines.indexOf("A fatal error occurred: Timed out waiting for packet header");
     EXPECT_LT(firstFailure, lines.indexOf(kFallbackFrom921600));
     EXPECT_LT(lines.indexOf(kFallbackFrom921600), lines.indexOf("Changing baud rate to 460800"));
-    EXPECT_EQ(lines.last(), "Written at 230400 baud after 921600, 460800 baud failed.");
+    EXPECT_EQ(flashLogLines().last(), "Written at 230400 baud after 921600, 460800 baud failed.");
     EXPECT_EQ(chipFlash().left(image.size()), image);
     EXPECT_EQ(form.prgAvance->value(), 100);
     EXPECT_EQ(form.lblStatut->text(), "STOPPED");
@@ -127,7 +135,7 @@ TEST_P(OneAttemptTest, RunsTheToolOnceAndEndsAsItSays) {
 
     EXPECT_EQ(attempts(), 1) << form.memLog->toPlainText().toStdString();
     EXPECT_THAT(logLines().filter("Flashdock tries again"), IsEmpty());
-    EXPECT_EQ(logLines().last(), c.lastLine);
+    EXPECT_EQ(flashLogLines().last(), c.lastLine);
     EXPECT_EQ(form.prgAvance->value(), c.succeeds ? 100 : 0);
 }
 
@@ -163,7 +171,7 @@ TEST_F(SpeedTest, BarStartsAgainForEachAttempt) {
     EXPECT_LT(*std::max_element(positions.begin(), restart), 100);
     EXPECT_EQ(positions.back(), 100);
     EXPECT_EQ(attempts(), 2);
-    EXPECT_EQ(logLines().last(), "Written at 460800 baud after 921600 baud failed.");
+    EXPECT_EQ(flashLogLines().last(), "Written at 460800 baud after 921600 baud failed.");
 }
 
 // Stop while the tool runs again: the attempt under way stops, and no other follows.

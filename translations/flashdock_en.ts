@@ -209,6 +209,30 @@ Add your user to the group &quot;%2&quot;, which owns the port (sudo adduser $US
         <source>Read at %1 baud after %2 baud failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message id="unit1.boardnotheard">
+        <source>The board&apos;s start cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.boardoutput">
+        <source>The board&apos;s output on %1 (%2 baud):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.portnotopened">
+        <source>%1 cannot be opened: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.ratenotset">
+        <source>%1 does not take %2 baud: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.portlost">
+        <source>%1 was lost: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="unit1.portinuse">
+        <source>PORT IN USE</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -416,6 +440,38 @@ All firmware must have a &quot;.bin&quot; extension</translation>
     </message>
     <message id="form1.cbbSpeed.hint">
         <source>Flash and Backup talk to the board at this rate. When the link cannot carry it, Flashdock tries the next slower one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbMonitorRate.accessibleName">
+        <source>Monitor rate in baud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.cbbMonitorRate.hint">
+        <source>The rate Monitor reads the board at: the firmware&apos;s, usually 115200; 74880 shows the board&apos;s start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMonitor.accessibleName">
+        <source>Monitor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMonitor.caption">
+        <source>Monitor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnMonitor.hint">
+        <source>Show what the board prints. Press again, or Esc, to stop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnReset.accessibleName">
+        <source>Reset the board</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnReset.caption">
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message id="form1.btnReset.hint">
+        <source>Restart the board as its reset button does, to watch it start again</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -211,6 +211,30 @@ Ajoutez votre utilisateur au groupe « %2 », propriétaire du port (sudo adduse
         <source>Read at %1 baud after %2 baud failed.</source>
         <translation>Lu à %1 bauds après l&apos;échec à %2 bauds.</translation>
     </message>
+    <message id="unit1.boardnotheard">
+        <source>The board&apos;s start cannot be read: %1</source>
+        <translation>Le démarrage de la carte ne peut pas être lu : %1</translation>
+    </message>
+    <message id="unit1.boardoutput">
+        <source>The board&apos;s output on %1 (%2 baud):</source>
+        <translation>Sortie de la carte sur %1 (%2 bauds) :</translation>
+    </message>
+    <message id="unit1.portnotopened">
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 ne peut pas être ouvert : %2</translation>
+    </message>
+    <message id="unit1.ratenotset">
+        <source>%1 does not take %2 baud: %3</source>
+        <translation>%1 n&apos;accepte pas %2 bauds : %3</translation>
+    </message>
+    <message id="unit1.portlost">
+        <source>%1 was lost: %2</source>
+        <translation>%1 a été perdu : %2</translation>
+    </message>
+    <message id="unit1.portinuse">
+        <source>PORT IN USE</source>
+        <translation>PORT OCCUPÉ</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -419,6 +443,38 @@ Tous les firmwares doivent avoir l&apos;extension &quot;.bin&quot;</translation>
     <message id="form1.cbbSpeed.hint">
         <source>Flash and Backup talk to the board at this rate. When the link cannot carry it, Flashdock tries the next slower one.</source>
         <translation>Flasher et Sauver parlent à la carte à ce débit. Quand la liaison ne le supporte pas, Flashdock essaie le débit inférieur suivant.</translation>
+    </message>
+    <message id="form1.cbbMonitorRate.accessibleName">
+        <source>Monitor rate in baud</source>
+        <translation>Débit du moniteur en bauds</translation>
+    </message>
+    <message id="form1.cbbMonitorRate.hint">
+        <source>The rate Monitor reads the board at: the firmware&apos;s, usually 115200; 74880 shows the board&apos;s start.</source>
+        <translation>Le débit auquel Moniteur lit la carte : celui du firmware, souvent 115200 ; 74880 montre le démarrage de la carte.</translation>
+    </message>
+    <message id="form1.btnMonitor.accessibleName">
+        <source>Monitor</source>
+        <translation>Moniteur</translation>
+    </message>
+    <message id="form1.btnMonitor.caption">
+        <source>Monitor</source>
+        <translation>Moniteur</translation>
+    </message>
+    <message id="form1.btnMonitor.hint">
+        <source>Show what the board prints. Press again, or Esc, to stop.</source>
+        <translation>Montre ce qu&apos;écrit la carte. Appuyez de nouveau, ou sur Échap, pour arrêter.</translation>
+    </message>
+    <message id="form1.btnReset.accessibleName">
+        <source>Reset the board</source>
+        <translation>Redémarrer la carte</translation>
+    </message>
+    <message id="form1.btnReset.caption">
+        <source>Reset</source>
+        <translation>Redémarrer</translation>
+    </message>
+    <message id="form1.btnReset.hint">
+        <source>Restart the board as its reset button does, to watch it start again</source>
+        <translation>Redémarre la carte comme son bouton de reset, pour la voir démarrer de nouveau</translation>
     </message>
 </context>
 <context>

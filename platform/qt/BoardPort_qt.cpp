@@ -1,0 +1,62 @@
+#include "platform/qt/BoardPort.h"
+
+#include "platform/NamedPorts.h"
+
+#include <QSerialPort>
+#include <QTimer>
+
+// Qt Serial Port does the system's part.
+class BoardPort::Device : public QSerialPort {
+public:
+    using QSerialPort::QSerialPort;
+};
+
+BoardPort::BoardPort(QObject* parent) : QObject(parent), device_(std::make_unique<Device>()) {
+    connect(device_.get(), &QSerialPort::readyRead, this, [this] { emit received(device_->readAll()); });
+    connect(device_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        // Setting a line a port does not have is refused with an error too; only a lost device ends listening.
+        if (error != QSerialPort::ResourceError || !device_->isOpen())
+            return;
+        const QString reason = device_->errorString();
+        close();
+        emit failed(reason);
+    });
+}
+
+BoardPort::~BoardPort() = default;
+
+std::optional<PortOpenFailure> BoardPort::open(const QByteArray& port, std::uint32_t rate) {
+    close();
+    device_->setPortName(QString::fromLocal8Bit(deviceOfPort(port.toStdString())));
+    // No flush on open: the board's first lines may already wait in the adapter.
+    if (!device_->open(QIODevice::ReadOnly))
+        return PortOpenFailure{device_->errorString()};
+    device_->setDataTerminalReady(false);
+    device_->setRequestToSend(false);
+    if (!device_->setBaudRate(static_cast<qint32>(rate))) {
+        PortOpenFailure failure{device_->errorString(), true};
+        close();
+        return failure;
+    }
+    device_->clearError();
+    return std::nullopt;
+}
+
+void BoardPort::close() {
+    if (device_->isOpen())
+        device_->close();
+}
+
+bool BoardPort::isOpen() const {
+    return device_->isOpen();
+}
+
+void BoardPort::pulseReset() {
+    if (!isOpen())
+        return;
+    device_->setRequestToSend(true);
+    QTimer::singleShot(kResetPulseMs, device_.get(), [this] {
+        if (device_->isOpen())
+            device_->setRequestToSend(false);
+    });
+}
