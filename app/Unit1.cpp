@@ -159,9 +159,9 @@ void TForm1::FormCreate() {
 }
 
 ConsoleChoices TForm1::choices() const {
-    return {textOf(cbbPort),         cbbPort->currentIndex(),      textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
-            textOf(cbbFlashSize),    cbbFlashSize->currentIndex(), textOf(cbbFrequency), cbbFirmware->currentIndex(),
-            cbbSpeed->currentIndex(),    cbbMonitorRate->currentIndex()};
+    return {textOf(cbbPort),          cbbPort->currentIndex(),       textOf(cbbFlashMode), cbbFlashMode->currentIndex(),
+            textOf(cbbFlashSize),     cbbFlashSize->currentIndex(),  textOf(cbbFrequency), cbbFirmware->currentIndex(),
+            cbbSpeed->currentIndex(), cbbMonitorRate->currentIndex()};
 }
 
 void TForm1::btnStartClick() {

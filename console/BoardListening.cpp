@@ -18,6 +18,8 @@ BoardListening::BoardListening(const QByteArray& port, std::uint32_t rate, QObje
 }
 
 void BoardListening::start() {
+    if (finished_)
+        return;
     if (const std::optional<PortOpenFailure> failure = boardPort_.open(port_, rate_)) {
         // The owner hears of the end after the start has returned, as from a run of the tool.
         const QString line = notListenedLine(openFailureLine(*failure));

@@ -22,7 +22,7 @@ public:
     BoardListening(const QByteArray& port, std::uint32_t rate, QObject* parent = nullptr);
 
     // Opens the port, and says so above what the board prints; when the port does not open, the run finishes,
-    // from the event loop, with one line that says why.
+    // from the event loop, with one line that says why. A run stopped before it starts stays closed.
     void start() override;
     // Closes the port and finishes before it returns.
     void stop() override;

@@ -14,8 +14,8 @@ struct TRunEnd;
 class RunOutput;
 
 // What the console holds while it works for a command: one run of the tool, or runs that follow one another and
-// read as one to the user, or a time of listening to the board on its port. It takes the runner's output, stops on request, and says once how it went. Its
-// owner lets it go once it has finished. UI thread only.
+// read as one to the user, or a time of listening to the board on its port. It takes the runner's output, stops on
+// request, and says once how it went. Its owner lets it go once it has finished. UI thread only.
 class CommandRun : public QObject {
     Q_OBJECT
 

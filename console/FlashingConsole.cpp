@@ -121,14 +121,16 @@ void FlashingConsole::runFinished(const RunOutcome& outcome) {
     publishActivity();
 }
 
-// The bar and the log keep what the run before showed.
-void FlashingConsole::beginListening(BoardListening* run) {
+// The bar and the log keep what the run before showed. The window may stop the run as it hears that it began:
+// the run is then over before it starts, and stays until the event loop lets it go.
+void FlashingConsole::startListening(BoardListening* run) {
     run_ = run;
     connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
     connect(run, &CommandRun::said, this, &FlashingConsole::runSaid);
     connect(run, &CommandRun::finished, this, &FlashingConsole::listeningFinished);
     portChanges_->pause();
     publishActivity();
+    run->start();
 }
 
 void FlashingConsole::listeningFinished(const RunOutcome& outcome) {
@@ -144,8 +146,7 @@ void FlashingConsole::checkStart(const CommandRun& flash) {
     const QByteArray port = portOf(flash.arguments());
     if (port.isEmpty())
         return;
-    beginListening(new StartCheck(port, bootRomRate(lastOutput_.lines()), this));
-    run_->start();
+    startListening(new StartCheck(port, bootRomRate(lastOutput_.lines()), this));
 }
 
 void FlashingConsole::monitor() {
@@ -158,8 +159,7 @@ void FlashingConsole::monitor() {
     }
     emit progressChanged(0);
     emit logStarted();
-    beginListening(new BoardMonitor(chosen.port, rateAt(kMonitorRates, chosen.monitorRateIndex), this));
-    run_->start();
+    startListening(new BoardMonitor(chosen.port, rateAt(kMonitorRates, chosen.monitorRateIndex), this));
 }
 
 void FlashingConsole::resetBoard() {

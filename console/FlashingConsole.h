@@ -159,8 +159,8 @@ private:
     void runRestarted(const QString& line);
     void runSaid(const QString& line);
     void runFinished(const RunOutcome& outcome);
-    // `run` becomes the active run; the log goes on below what it shows.
-    void beginListening(BoardListening* run);
+    // `run` becomes the active run and starts; the log goes on below what it shows.
+    void startListening(BoardListening* run);
     void listeningFinished(const RunOutcome& outcome);
     // After a flash that succeeded, the board's start on the flash's port.
     void checkStart(const CommandRun& flash);

@@ -62,8 +62,7 @@ const DetectionStep* detectionStepOf(RunMode mode);
 inline constexpr std::array<std::uint32_t, 4> kTransferRates = {115200, 230400, 460800, 921600};
 
 // The rate at `index` in a box's `rates`; the first for an index outside them.
-template <std::size_t Count>
-std::uint32_t rateAt(const std::array<std::uint32_t, Count>& rates, int index) {
+template <std::size_t Count> std::uint32_t rateAt(const std::array<std::uint32_t, Count>& rates, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < Count ? rates[index] : rates.front();
 }
 // The next slower rate of kTransferRates; none below the slowest, or for a rate not in the list.
