@@ -37,6 +37,9 @@ protected:
         board_ = std::make_unique<RunningBoard>(options, environmentOfThisProcess());
     }
 
+    // Stops the board as a user does, which unplugs its port.
+    void stopBoard(int signal) { board_->stop(signal); }
+
     // The window with the board's port, the image and a flash size chosen.
     TForm1& formOnTheBoard() {
         TForm1& shown = createShownForm();
