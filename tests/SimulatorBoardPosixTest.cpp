@@ -1,8 +1,9 @@
 // The simulated board behind a pseudo-terminal: opened as a serial device, as Flashdock opens it, while the tool
-// runs on its port; its start read as Flashdock reads it.
+// runs on its port, at the rate a program sets on it; its start read as Flashdock reads it.
 
 #include "console/StartReader.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/SerialRate.h"
 #include "tests/support/SimulatorRun.h"
 
 #include <gmock/gmock.h>
@@ -13,7 +14,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -21,7 +24,14 @@ namespace fs = std::filesystem;
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using namespace std::chrono_literals;
+
+// The rates a real board prints at: its boot ROM's and its firmware's.
+constexpr std::uint32_t kRomRate = 74880;
+constexpr std::uint32_t kFirmwareRate = 115200;
+
+const fs::path kBootMessages = fs::path(FLASHDOCK_TEST_DATA_DIR) / "boot-messages";
 
 // Far above the board's own pace: a start comes within its round of 20 ms, a firmware line each second.
 constexpr auto kListeningLimit = 20s;
@@ -53,15 +63,16 @@ private:
     std::unique_ptr<SimulatorProcess> process_;
 };
 
-// The board's device opened as a serial program opens it: raw, without discarding what waits in it.
+// The board's device opened as Qt's serial port opens it: raw, without discarding what waits in it, and set to
+// `rate` right after.
 class SerialDevice {
 public:
-    explicit SerialDevice(const fs::path& device)
+    SerialDevice(const fs::path& device, std::uint32_t rate)
         : descriptor_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {
         termios settings{};
         if (descriptor_ >= 0 && ::tcgetattr(descriptor_, &settings) == 0) {
             ::cfmakeraw(&settings);
-            ::tcsetattr(descriptor_, TCSANOW, &settings);
+            rateSet_ = ::tcsetattr(descriptor_, TCSANOW, &settings) == 0 && setSerialRate(descriptor_, rate);
         }
     }
     ~SerialDevice() {
@@ -71,7 +82,7 @@ public:
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
-    bool isOpen() const { return descriptor_ >= 0; }
+    bool isOpen() const { return descriptor_ >= 0 && rateSet_; }
 
     // Reads for a while at most; an empty chunk when nothing came.
     std::string readSome() const {
@@ -85,6 +96,7 @@ public:
 
 private:
     int descriptor_;
+    bool rateSet_ = false;
 };
 
 struct HeardStart {
@@ -107,11 +119,33 @@ HeardStart listenForStart(const SerialDevice& device) {
     return heard;
 }
 
-// Reads on until the output holds `text`, for a while at most.
-void readUntilItHolds(const SerialDevice& device, std::string& output, const std::string& text) {
+// Reads on until `done` says the output is, for a while at most.
+template <typename Done> void readUntil(const SerialDevice& device, std::string& output, Done done) {
     const auto begin = std::chrono::steady_clock::now();
-    while (output.find(text) == std::string::npos && std::chrono::steady_clock::now() - begin < kListeningLimit)
+    while (!done(output) && std::chrono::steady_clock::now() - begin < kListeningLimit)
         output += device.readSome();
+}
+
+void readUntilItHolds(const SerialDevice& device, std::string& output, const std::string& text) {
+    readUntil(device, output, [&](const std::string& read) { return read.find(text) != std::string::npos; });
+}
+
+void readAtLeast(const SerialDevice& device, std::string& output, std::size_t size) {
+    readUntil(device, output, [&](const std::string& read) { return read.size() >= size; });
+}
+
+// The share of bytes that no text line holds, which a wrong rate makes of many: control bytes other than line
+// ends and tabs, and those of 0x80 and above.
+double shareOfNonText(const std::string& bytes) {
+    const auto nonText = std::count_if(bytes.begin(), bytes.end(), [](char byte) {
+        const auto value = static_cast<unsigned char>(byte);
+        return value >= 0x80 || (value < 0x20 && value != '\r' && value != '\n' && value != '\t');
+    });
+    return bytes.empty() ? 0.0 : static_cast<double>(nonText) / static_cast<double>(bytes.size());
+}
+
+std::string bootMessage(const std::string& file) {
+    return fileContents(kBootMessages / file);
 }
 
 class SimulatorBoardTest : public SimulatorFixture {
@@ -125,6 +159,11 @@ protected:
 
     // An image whose header asks for qio, as many builds do.
     fs::path qioImage() const { return image("app.bin", std::string("\xE9\x01\x00\x40", 4) + "firmware"); }
+
+    // An image that the board starts, and whose firmware prints its lines; the run ends with a hard reset.
+    void flashAWorkingImage() const {
+        runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+    }
 
     const std::string kPort = "BOARD1";
 };
@@ -150,7 +189,7 @@ TEST_P(BoardStartTest, PrintsTheStartOfWhatTheRunLeftOnTheChip) {
             arguments.back() = qioImage().string();
         runExpectingSuccess(arguments);
     }
-    const SerialDevice serial(device());
+    const SerialDevice serial(device(), kRomRate);
     ASSERT_TRUE(serial.isOpen()) << device();
 
     const HeardStart heard = listenForStart(serial);
@@ -186,24 +225,81 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"CrashingFirmware", {"--crash"}, kFlashInDio, StartVerdict::CrashLoop, "Fatal exception (28):"}),
     testing::PrintToStringParamName());
 
+// Read at the firmware's rate, as a serial monitor usually is, the firmware's lines come clear, and the start at the
+// ROM's rate before them as noise.
 TEST_F(SimulatorBoardTest, FirmwarePrintsOnceASecondWhileListenedTo) {
     const RunningBoard running = board();
-    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
-    const SerialDevice serial(device());
+    flashAWorkingImage();
+    const SerialDevice serial(device(), kFirmwareRate);
+    ASSERT_TRUE(serial.isOpen()) << device();
 
     std::string output;
     readUntilItHolds(serial, output, "running for 2 s\r\n");
 
-    EXPECT_THAT(output, HasSubstr("\r\n~ld\r\nesptool-sim firmware: running for 1 s\r\n"
-                                  "esptool-sim firmware: running for 2 s\r\n"));
+    const std::size_t firstLine = output.find("esptool-sim firmware: running for 1 s\r\n"
+                                              "esptool-sim firmware: running for 2 s\r\n");
+    ASSERT_NE(firstLine, std::string::npos) << output;
+    const std::string start = output.substr(0, firstLine);
+    EXPECT_THAT(start, Not(HasSubstr("ets Jan")));
+    EXPECT_GT(shareOfNonText(start), 0.5) << start;
 }
+
+// Read at the ROM's rate, the start comes clear, and the firmware's lines at their own rate as noise.
+TEST_F(SimulatorBoardTest, AtTheRomsRateTheFirmwaresLinesAreNoise) {
+    const RunningBoard running = board();
+    flashAWorkingImage();
+    const SerialDevice serial(device(), kRomRate);
+    ASSERT_TRUE(serial.isOpen()) << device();
+
+    std::string output;
+    readUntilItHolds(serial, output, "~ld\r\n");
+    const std::size_t startSize = output.find("~ld\r\n") + 5;
+    // A line of 39 bytes at 115200 gives a reader at 74880 about 25.
+    readAtLeast(serial, output, startSize + 20);
+
+    EXPECT_THAT(output.substr(0, startSize), testing::StartsWith("\r\n ets Jan  8 2013,rst cause:2, boot mode:(3,6)"));
+    const std::string firmware = output.substr(startSize);
+    EXPECT_THAT(firmware, Not(HasSubstr("running")));
+    EXPECT_GT(shareOfNonText(firmware), 0.3) << firmware;
+}
+
+struct StartFileCase : NamedCase<StartFileCase> {
+    std::uint32_t rate;
+    std::string heard; // the file in the boot messages' folder that a program at that rate reads
+};
+
+class StartFileTest : public SimulatorBoardTest, public testing::WithParamInterface<StartFileCase> {};
+
+// A recorded start, replayed by the board at the reset that ends a flash instead of the start of what the flash
+// wrote, at the ROM's rate: a program that opens the device after the run, and sets its rate right after, as
+// Flashdock does, reads it as a UART at that rate would.
+TEST_P(StartFileTest, ReplaysTheFileAtTheRomsRate) {
+    const RunningBoard running = board({"--start-file", (kBootMessages / "started.txt").string()});
+    flashAWorkingImage();
+    const SerialDevice serial(device(), GetParam().rate);
+    ASSERT_TRUE(serial.isOpen()) << device();
+    const std::string expected = bootMessage(GetParam().heard);
+
+    std::string output;
+    readAtLeast(serial, output, expected.size());
+
+    EXPECT_EQ(output, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, StartFileTest,
+    testing::Values(StartFileCase{"AtTheRomsRate", kRomRate, "started.txt"},
+                    // A CP2102 adapter's nearest rate to 74880, 2.6 % off, which its reader still samples well.
+                    StartFileCase{"AtACp2102sRate", 76800, "started.txt"},
+                    StartFileCase{"AtTheFirmwaresRate", kFirmwareRate, "noise-start-at-115200.bin"}),
+    testing::PrintToStringParamName());
 
 // A serial monitor left open, as a user leaves one: it reads the board's start at power-on, then that of the reset
 // at the run's end, and loses nothing between.
 TEST_F(SimulatorBoardTest, AProgramListeningAcrossAResetReadsBothStarts) {
     const RunningBoard running = board();
-    const SerialDevice serial(device());
-    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+    const SerialDevice serial(device(), kRomRate);
+    flashAWorkingImage();
 
     std::string output;
     readUntilItHolds(serial, output, "~ld\r\n");
@@ -276,7 +372,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBoard{"UnknownOption",
                              {"board", "BOARD1", "--crash", "--gpio15"},
                              "board: unrecognized argument: '--gpio15' (choose from --hold-boot, --dio-only, "
-                             "--crash)"}),
+                             "--crash, --start-file FILE)"},
+                    BadBoard{"StartFileNotGiven",
+                             {"board", "BOARD1", "--start-file"},
+                             "board: argument --start-file: expected one argument"},
+                    BadBoard{"StartFileMissing",
+                             {"board", "BOARD1", "--start-file", "no-such-start.txt"},
+                             "board: argument --start-file: can't open 'no-such-start.txt': No such file or directory"},
+                    BadBoard{"StartFileAFolder",
+                             {"board", "BOARD1", "--start-file", "/"},
+                             "board: argument --start-file: can't open '/': not a file"}),
     testing::PrintToStringParamName());
 
 } // namespace
