@@ -126,12 +126,9 @@ template <typename Done> void readUntil(const SerialDevice& device, std::string&
         output += device.readSome();
 }
 
-void readUntilItHolds(const SerialDevice& device, std::string& output, const std::string& text) {
-    readUntil(device, output, [&](const std::string& read) { return read.find(text) != std::string::npos; });
-}
-
-void readAtLeast(const SerialDevice& device, std::string& output, std::size_t size) {
-    readUntil(device, output, [&](const std::string& read) { return read.size() >= size; });
+// Enough once the output holds `text`.
+auto holding(const std::string& text) {
+    return [text](const std::string& read) { return read.find(text) != std::string::npos; };
 }
 
 // The share of bytes that no text line holds, which a wrong rate makes of many: control bytes other than line
@@ -160,9 +157,20 @@ protected:
     // An image whose header asks for qio, as many builds do.
     fs::path qioImage() const { return image("app.bin", std::string("\xE9\x01\x00\x40", 4) + "firmware"); }
 
-    // An image that the board starts, and whose firmware prints its lines; the run ends with a hard reset.
-    void flashAWorkingImage() const {
+    // What a program that opens the device after a flash of an image whose firmware starts, and sets `rate` right
+    // after, as Flashdock does, reads until `done` says it has enough.
+    template <typename Done>
+    std::string readAfterAFlash(const std::vector<std::string>& boardOptions, std::uint32_t rate, Done done) const {
+        const RunningBoard running = board(boardOptions);
         runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
+        const SerialDevice serial(device(), rate);
+        if (!serial.isOpen()) {
+            ADD_FAILURE() << "cannot open " << device() << " at " << rate;
+            return "";
+        }
+        std::string output;
+        readUntil(serial, output, done);
+        return output;
     }
 
     const std::string kPort = "BOARD1";
@@ -228,13 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Read at the firmware's rate, as a serial monitor usually is, the firmware's lines come clear, and the start at the
 // ROM's rate before them as noise.
 TEST_F(SimulatorBoardTest, FirmwarePrintsOnceASecondWhileListenedTo) {
-    const RunningBoard running = board();
-    flashAWorkingImage();
-    const SerialDevice serial(device(), kFirmwareRate);
-    ASSERT_TRUE(serial.isOpen()) << device();
-
-    std::string output;
-    readUntilItHolds(serial, output, "running for 2 s\r\n");
+    const std::string output = readAfterAFlash({}, kFirmwareRate, holding("running for 2 s\r\n"));
 
     const std::size_t firstLine = output.find("esptool-sim firmware: running for 1 s\r\n"
                                               "esptool-sim firmware: running for 2 s\r\n");
@@ -246,17 +248,14 @@ TEST_F(SimulatorBoardTest, FirmwarePrintsOnceASecondWhileListenedTo) {
 
 // Read at the ROM's rate, the start comes clear, and the firmware's lines at their own rate as noise.
 TEST_F(SimulatorBoardTest, AtTheRomsRateTheFirmwaresLinesAreNoise) {
-    const RunningBoard running = board();
-    flashAWorkingImage();
-    const SerialDevice serial(device(), kRomRate);
-    ASSERT_TRUE(serial.isOpen()) << device();
-
-    std::string output;
-    readUntilItHolds(serial, output, "~ld\r\n");
-    const std::size_t startSize = output.find("~ld\r\n") + 5;
+    const std::string startEnd = "~ld\r\n";
     // A line of 39 bytes at 115200 gives a reader at 74880 about 25.
-    readAtLeast(serial, output, startSize + 20);
+    const std::string output = readAfterAFlash({}, kRomRate, [&](const std::string& read) {
+        const std::size_t end = read.find(startEnd);
+        return end != std::string::npos && read.size() >= end + startEnd.size() + 20;
+    });
 
+    const std::size_t startSize = output.find(startEnd) + startEnd.size();
     EXPECT_THAT(output.substr(0, startSize), testing::StartsWith("\r\n ets Jan  8 2013,rst cause:2, boot mode:(3,6)"));
     const std::string firmware = output.substr(startSize);
     EXPECT_THAT(firmware, Not(HasSubstr("running")));
@@ -264,34 +263,35 @@ TEST_F(SimulatorBoardTest, AtTheRomsRateTheFirmwaresLinesAreNoise) {
 }
 
 struct StartFileCase : NamedCase<StartFileCase> {
+    std::string file; // in the boot messages' folder: replayed, and then what a program at `rate` reads of it
     std::uint32_t rate;
-    std::string heard; // the file in the boot messages' folder that a program at that rate reads
+    std::string heard;
 };
 
 class StartFileTest : public SimulatorBoardTest, public testing::WithParamInterface<StartFileCase> {};
 
-// A recorded start, replayed by the board at the reset that ends a flash instead of the start of what the flash
-// wrote, at the ROM's rate: a program that opens the device after the run, and sets its rate right after, as
-// Flashdock does, reads it as a UART at that rate would.
+// A recorded start replayed at the reset that ends a flash, at the ROM's rate, instead of the start the board
+// would give (here the download mode's line alone): a program that opens the device after the run and sets its
+// rate right after, as Flashdock does, reads it as a UART at that rate would.
 TEST_P(StartFileTest, ReplaysTheFileAtTheRomsRate) {
-    const RunningBoard running = board({"--start-file", (kBootMessages / "started.txt").string()});
-    flashAWorkingImage();
-    const SerialDevice serial(device(), GetParam().rate);
-    ASSERT_TRUE(serial.isOpen()) << device();
-    const std::string expected = bootMessage(GetParam().heard);
+    const StartFileCase& replay = GetParam();
+    const std::string expected = bootMessage(replay.heard);
 
-    std::string output;
-    readAtLeast(serial, output, expected.size());
+    const std::string output =
+        readAfterAFlash({"--hold-boot", "--start-file", (kBootMessages / replay.file).string()}, replay.rate,
+                        [&](const std::string& read) { return read.size() >= expected.size(); });
 
     EXPECT_EQ(output, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, StartFileTest,
-    testing::Values(StartFileCase{"AtTheRomsRate", kRomRate, "started.txt"},
-                    // A CP2102 adapter's nearest rate to 74880, 2.6 % off, which its reader still samples well.
-                    StartFileCase{"AtACp2102sRate", 76800, "started.txt"},
-                    StartFileCase{"AtTheFirmwaresRate", kFirmwareRate, "noise-start-at-115200.bin"}),
+    testing::Values(
+        // A loop that the file holds is replayed as it is, once.
+        StartFileCase{"AtTheRomsRate", "fatal-exception-loop.txt", kRomRate, "fatal-exception-loop.txt"},
+        // A CP2102 adapter's nearest rate to 74880, 2.6 % off, which still samples each bit in the bit.
+        StartFileCase{"AtACp2102sRate", "started.txt", 76800, "started.txt"},
+        StartFileCase{"AtTheFirmwaresRate", "started.txt", kFirmwareRate, "noise-start-at-115200.bin"}),
     testing::PrintToStringParamName());
 
 // A serial monitor left open, as a user leaves one: it reads the board's start at power-on, then that of the reset
@@ -299,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimulatorBoardTest, AProgramListeningAcrossAResetReadsBothStarts) {
     const RunningBoard running = board();
     const SerialDevice serial(device(), kRomRate);
-    flashAWorkingImage();
+    runExpectingSuccess({"--port", kPort, "write_flash", "--flash_mode", "dio", "0x0", qioImage().string()});
 
     std::string output;
-    readUntilItHolds(serial, output, "~ld\r\n");
+    readUntil(serial, output, holding("~ld\r\n"));
 
     EXPECT_THAT(output, testing::StartsWith("\r\n ets Jan  8 2013,rst cause:1, boot mode:(3,6)\r\n\r\nets_main.c \r\n"
                                             "\r\n ets Jan  8 2013,rst cause:2, boot mode:(3,6)\r\n\r\nload "));
