@@ -1,6 +1,6 @@
 #include "SerialLine.h"
 
-#include <cstdlib>
+#include <cmath>
 
 namespace sim {
 
