@@ -37,13 +37,15 @@ commands:
       port list: a file in ESPTOOL_SIM_DIR/ports, the folder Flashdock lists when FLASHDOCK_PORT_FOLDER names it
       (./run.sh does). LINK: the fastest rate the port's link carries, RATE or RATE,half-way (below)
 
-  board NAME [--hold-boot] [--dio-only] [--crash] (POSIX only)
+  board NAME [--hold-boot] [--dio-only] [--crash] [--start-file FILE] (POSIX only)
       plug the port NAME in as a simulated board behind a pseudo-terminal, which Flashdock and any serial
       program open as a serial port, and run as that board until stopped (Ctrl-C), which unplugs it. It prints
       what an ESP8266 prints as it starts, at its own start and at each hard reset that a run on NAME ends with:
-      its boot ROM's lines (at 74880 baud on a real board), then its firmware's, one a second (115200).
+      its boot ROM's lines at 74880 baud, then its firmware's, one a second, at 115200. A program that has set
+      its port to another rate (more than 3 % off) reads them garbled, as on a real board.
       --hold-boot: the BOOT button is held (download mode); --dio-only: an image in qio or qout mode cannot be
-      read; --crash: the firmware crashes as it starts, again and again
+      read; --crash: the firmware crashes as it starts, again and again; --start-file: print FILE's bytes as
+      they are at each start instead, at 74880 baud, and nothing after them (a recorded start, replayed)
 
 environment:
   ESPTOOL_SIM_DIR     folder holding one folder per simulated chip (default: the user's cache folder)

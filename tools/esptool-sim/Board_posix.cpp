@@ -2,9 +2,11 @@
 
 #include "BoardLink.h"
 #include "ChipStore.h"
+#include "DeviceRate.h"
 #include "Output.h"
 #include "Plugging.h"
 #include "PortLock.h"
+#include "SerialLine.h"
 #include "System.h"
 #include "Text.h"
 
@@ -19,8 +21,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,6 +42,8 @@ constexpr auto kFirmwareLinePeriod = std::chrono::seconds(1);
 constexpr auto kCrashPeriod = std::chrono::milliseconds(300);
 // How long a start printed with no program on the device waits for one.
 constexpr auto kStartKeptFor = std::chrono::seconds(5);
+// A program sets its rate right after it opens the device, as Qt's serial port does: far sooner than this.
+constexpr auto kSettling = std::chrono::milliseconds(100);
 
 constexpr std::array<int, 3> kStoppingSignals = {SIGTERM, SIGINT, SIGHUP};
 volatile std::sig_atomic_t stopRequested = 0;
@@ -81,6 +88,10 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     const std::string& device() const { return device_; }
+
+    // The rate the program on the device has set, or the one that the last left; the device's settings show on
+    // the controlling side too.
+    std::optional<std::uint32_t> readersRate() const { return deviceRate(controller_); }
 
     // The controlling side hangs up while no program has the device open, once one has had it open.
     bool hasListener() const {
@@ -197,80 +208,117 @@ private:
 // The board around one chip, printing on one device.
 class SimulatedBoard {
 public:
-    SimulatedBoard(fs::path chipFolder, const BoardWiring& wiring, const PseudoTerminal& terminal)
-        : chipFolder_(std::move(chipFolder)), wiring_(wiring), terminal_(terminal) {}
+    SimulatedBoard(fs::path chipFolder, const BoardRequest& request, const PseudoTerminal& terminal)
+        : chipFolder_(std::move(chipFolder)), wiring_(request.wiring), recordedStart_(request.recordedStart),
+          terminal_(terminal) {}
 
-    // A program that listens reads on; with none, what waits from before is stale and goes.
+    // A program that listens reads on; with none, what waits from before is stale and goes, and the start waits
+    // for the next program instead.
     void start(ResetCause cause, Clock::time_point now) {
-        const bool listening = terminal_.hasListener();
-        if (!listening)
-            terminal_.discardUnread();
-        const BoardStart started = startFromFlash(cause);
-        terminal_.write(started.output);
+        const BoardStart started = startOf(cause);
         then_ = started.then;
         nextAt_ = now + periodOf(then_);
         roundsRunning_ = 0;
-        unheardStartAt_.reset();
-        if (!listening)
-            unheardStartAt_ = now;
+        if (!listeningSince_) {
+            waiting_.clear();
+            startKeptSince_ = now;
+        }
+        print({started.output, kRomBaud}, now);
     }
 
     // One round.
     void lookAround(Clock::time_point now) {
         terminal_.drainInput();
-        const bool listening = terminal_.hasListener();
-        // What a program left unread when it closed the device is lost with the line.
-        if (listened_ && !listening)
-            terminal_.discardUnread();
-        listened_ = listening;
+        noteListener(now);
         if (resetRequested(chipFolder_)) {
             start(ResetCause::ResetPin, now);
             confirmReset(chipFolder_);
             return;
         }
-        forgetUnheardStart(now, listening);
+        passOnWhatWaits(now);
         if (then_ != AfterStart::Nothing && now >= nextAt_)
-            goOn(now, listening);
+            goOn(now);
     }
 
 private:
+    // Text and the rate it goes out at.
+    struct Printed {
+        std::string text;
+        std::uint32_t rate;
+    };
+
     static Clock::duration periodOf(AfterStart then) {
         return then == AfterStart::CrashAgain ? Clock::duration(kCrashPeriod) : Clock::duration(kFirmwareLinePeriod);
     }
 
-    BoardStart startFromFlash(ResetCause cause) const {
+    BoardStart startOf(ResetCause cause) const {
+        if (recordedStart_)
+            return {*recordedStart_, AfterStart::Nothing};
         return boardStart(wiring_, flashStartOf(chipFolder_, kImageHeaderBytes), writtenFlashMode(chipFolder_), cause);
     }
 
-    void forgetUnheardStart(Clock::time_point now, bool listening) {
-        if (listening) {
-            unheardStartAt_.reset();
-        } else if (unheardStartAt_ && now - *unheardStartAt_ >= kStartKeptFor) {
+    void noteListener(Clock::time_point now) {
+        if (terminal_.hasListener()) {
+            if (!listeningSince_)
+                listeningSince_ = now;
+            return;
+        }
+        // What a program left unread when it closed the device is lost with the line.
+        if (listeningSince_) {
             terminal_.discardUnread();
-            unheardStartAt_.reset();
+            waiting_.clear();
+        }
+        listeningSince_.reset();
+    }
+
+    // A program hears the board once it has had the device open for kSettling, by when it has set its rate.
+    bool heard(Clock::time_point now) const { return listeningSince_ && now - *listeningSince_ >= kSettling; }
+
+    void print(Printed printed, Clock::time_point now) {
+        waiting_.push_back(std::move(printed));
+        passOnWhatWaits(now);
+    }
+
+    // To a program that hears the board, each piece at the rate that program reads at as the piece goes out; a
+    // start kept for the next program waits kStartKeptFor at most.
+    void passOnWhatWaits(Clock::time_point now) {
+        if (heard(now)) {
+            for (const Printed& printed : waiting_)
+                terminal_.write(asReceived(printed));
+            waiting_.clear();
+        } else if (!listeningSince_ && now - startKeptSince_ >= kStartKeptFor) {
+            waiting_.clear();
         }
     }
 
-    // The firmware runs, or crashes and starts again, whether or not a program listens; only a listener sees it.
-    void goOn(Clock::time_point now, bool listening) {
+    // As a UART at the program's rate receives it; as printed where the rate cannot be read.
+    std::string asReceived(const Printed& printed) const {
+        const std::optional<std::uint32_t> readersRate = terminal_.readersRate();
+        return readersRate ? receivedAt(printed.text, printed.rate, *readersRate) : printed.text;
+    }
+
+    // The firmware runs, or crashes and starts again, whether or not a program listens; only a listener hears it.
+    void goOn(Clock::time_point now) {
         nextAt_ = now + periodOf(then_);
         ++roundsRunning_;
-        if (!listening)
+        if (!listeningSince_)
             return;
         if (then_ == AfterStart::FirmwareLines)
-            terminal_.write(firmwareLine(roundsRunning_));
+            print({firmwareLine(roundsRunning_), kFirmwareBaud}, now);
         else
-            terminal_.write(startFromFlash(ResetCause::Watchdog).output);
+            print({startOf(ResetCause::Watchdog).output, kRomBaud}, now);
     }
 
     fs::path chipFolder_;
     BoardWiring wiring_;
+    std::optional<std::string> recordedStart_;
     const PseudoTerminal& terminal_;
     AfterStart then_ = AfterStart::Nothing;
     Clock::time_point nextAt_;
-    int roundsRunning_ = 0; // of the firmware's lines, one a second, or of its crash
-    bool listened_ = false;
-    std::optional<Clock::time_point> unheardStartAt_; // a start printed while no program had the device open
+    int roundsRunning_ = 0;                           // of the firmware's lines, one a second, or of its crash
+    std::optional<Clock::time_point> listeningSince_; // when the board first saw the program on the device
+    std::vector<Printed> waiting_;                    // for a program to hear it
+    Clock::time_point startKeptSince_;                // the latest start printed with no program on the device
 };
 
 // The chip behind the port, created as a run creates it, under the port's lock for that moment only.
@@ -280,9 +328,16 @@ fs::path chipOf(const std::string& port, const fs::path& stateDirectory) {
     return chipFolderOf(stateDirectory, port);
 }
 
+// What the board prints, and at which rates.
+std::string whatItPrints(const BoardRequest& request) {
+    const std::string romRate = std::to_string(kRomBaud) + " baud";
+    if (request.recordedStart)
+        return "which prints its start file at each start, at " + romRate;
+    return "whose boot ROM prints at " + romRate + " and its firmware at " + std::to_string(kFirmwareBaud);
+}
+
 std::string announcement(const BoardRequest& request, const std::string& device) {
-    return request.port + " plugged in: a simulated board on " + device + ", whose boot ROM prints at " +
-           std::to_string(kRomBaud) + " baud and its firmware at " + std::to_string(kFirmwareBaud) +
+    return request.port + " plugged in: a simulated board on " + device + ", " + whatItPrints(request) +
            ". Stop it (Ctrl-C) to unplug it.";
 }
 
@@ -297,7 +352,7 @@ void runBoard(const BoardRequest& request, const fs::path& stateDirectory) {
     const PseudoTerminal terminal;
     const BoardCard card(boardCardOf(chipFolder), terminal.device(), request.wiring);
     const PluggedDevice plugged(pluggedPortsFolder(stateDirectory) / pathFromText(request.port), terminal.device());
-    SimulatedBoard board(chipFolder, request.wiring, terminal);
+    SimulatedBoard board(chipFolder, request, terminal);
     board.start(ResetCause::PowerOn, Clock::now());
     say(announcement(request, terminal.device()));
     while (stopRequested == 0) {
