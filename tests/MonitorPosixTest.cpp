@@ -110,10 +110,11 @@ TEST_F(MonitorTest, AFlashTakesThePortOver) {
     TForm1& form = formWithAFlashedBoard();
     monitorUntilTheFirmwarePrints();
     int heldAsTheToolStarted = -1;
-    QObject::connect(&run(), &FlashingConsole::activityChanged, &form, [this, &heldAsTheToolStarted](ConsoleActivity now) {
-        if (now == ConsoleActivity::Running)
-            heldAsTheToolStarted = descriptorsOnTheBoard();
-    });
+    QObject::connect(&run(), &FlashingConsole::activityChanged, &form,
+                     [this, &heldAsTheToolStarted](ConsoleActivity now) {
+                         if (now == ConsoleActivity::Running)
+                             heldAsTheToolStarted = descriptorsOnTheBoard();
+                     });
 
     form.btnStartClick();
     ASSERT_TRUE(waitForRunEnd());

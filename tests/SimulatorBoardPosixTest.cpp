@@ -3,6 +3,7 @@
 
 #include "console/StartReader.h"
 #include "tests/support/NamedCase.h"
+#include "tests/support/RunningBoard.h"
 #include "tests/support/SerialRate.h"
 #include "tests/support/SimulatorRun.h"
 
@@ -36,32 +37,6 @@ const fs::path kBootMessages = fs::path(FLASHDOCK_TEST_DATA_DIR) / "boot-message
 // Far above the board's own pace: a start comes within its round of 20 ms, a firmware line each second.
 constexpr auto kListeningLimit = 20s;
 constexpr int kPollMilliseconds = 50;
-
-// A board running as a child; stopped outright when the object goes away, whatever the test did.
-class RunningBoard {
-public:
-    RunningBoard(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
-        : process_(std::make_unique<SimulatorProcess>(arguments, Launch{environment})) {
-        process_->readUntilOutputHas("plugged in");
-    }
-    ~RunningBoard() {
-        if (process_)
-            process_->kill();
-    }
-    RunningBoard(const RunningBoard&) = delete;
-    RunningBoard& operator=(const RunningBoard&) = delete;
-
-    // Stops it as a user does, and waits for its end.
-    ToolResult stop(int signal) {
-        process_->stop(signal);
-        const ToolResult result = process_->finish();
-        process_.reset();
-        return result;
-    }
-
-private:
-    std::unique_ptr<SimulatorProcess> process_;
-};
 
 // The board's device opened as Qt's serial port opens it: raw, without discarding what waits in it, and set to
 // `rate` right after.

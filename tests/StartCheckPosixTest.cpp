@@ -109,6 +109,44 @@ TEST_F(StartCheckTest, EscapeEndsItAtOnceWithoutAQuestion) {
     EXPECT_EQ(form.lblStatut->text(), "STOPPED");
 }
 
+struct ShapeCase : NamedCase<ShapeCase> {
+    const char* file; // in the boot messages of real boards
+    StartVerdict verdict;
+};
+
+class StartShapeTest : public StartCheckTest, public testing::WithParamInterface<ShapeCase> {};
+
+// What real boards print as they start, replayed by the simulated board after the flash's reset: each shape gives
+// its verdict, as the last line of the log, below the board's own lines.
+TEST_P(StartShapeTest, EachShapeGivesItsVerdict) {
+    const ShapeCase& c = GetParam();
+    startBoard({"--start-file", std::string(FLASHDOCK_TEST_DATA_DIR) + "/boot-messages/" + c.file});
+    TForm1& form = formOnTheBoard();
+
+    form.btnStartClick();
+    ASSERT_TRUE(waitForRunEnd());
+
+    const QStringList check = linesFrom(kStartHeading);
+    ASSERT_FALSE(check.isEmpty()) << form.memLog->toPlainText().toStdString();
+    EXPECT_EQ(check.last(), startLine(c.verdict)) << form.memLog->toPlainText().toStdString();
+    EXPECT_EQ(form.prgAvance->value(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BootMessages, StartShapeTest,
+    testing::Values(ShapeCase{"Started", "started.txt", StartVerdict::Started},
+                    ShapeCase{"StartedThenFirmwareLines", "started-then-firmware-lines.txt", StartVerdict::Started},
+                    ShapeCase{"DownloadMode", "download-mode.txt", StartVerdict::DownloadMode},
+                    ShapeCase{"CsumErr", "csum-err.txt", StartVerdict::CannotReadFirmware},
+                    ShapeCase{"FlashReadErr", "flash-read-err.txt", StartVerdict::CannotReadFirmware},
+                    ShapeCase{"WatchdogLoop", "watchdog-loop.txt", StartVerdict::CrashLoop},
+                    ShapeCase{"FatalExceptionLoop", "fatal-exception-loop.txt", StartVerdict::CrashLoop},
+                    ShapeCase{"Gpio15High", "gpio15-high.txt", StartVerdict::Gpio15High},
+                    // Nothing: the user is told to reset the board by hand, and the check listens on a while.
+                    ShapeCase{"Silent", "silent.bin", StartVerdict::Silent},
+                    ShapeCase{"NoiseAtAnotherRate", "noise-start-at-115200.bin", StartVerdict::Unrecognised}),
+    testing::PrintToStringParamName());
+
 struct UnopenedCase : NamedCase<UnopenedCase> {
     QByteArray port;
     bool heldByAnotherProgram;

@@ -11,11 +11,18 @@ public:
     using QSerialPort::QSerialPort;
 };
 
+namespace {
+bool endsListening(QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::UnknownError;
+}
+} // namespace
+
 BoardPort::BoardPort(QObject* parent) : QObject(parent), device_(std::make_unique<Device>()) {
     connect(device_.get(), &QSerialPort::readyRead, this, [this] { emit received(device_->readAll()); });
     connect(device_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // Setting a line a port does not have is refused with an error too; only a lost device ends listening.
-        if (error != QSerialPort::ResourceError || !device_->isOpen())
+        // Setting a line a port does not have is refused with an error of its own, which changes nothing. A read
+        // that fails, as on a device whose other end has gone, fails again at once: the port is given up.
+        if (!endsListening(error) || !device_->isOpen())
             return;
         const QString reason = device_->errorString();
         close();
