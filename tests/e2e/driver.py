@@ -137,6 +137,10 @@ class Window:
     def press(self, name):
         click(self.button(name))
 
+    def toggle(self, name):
+        """Presses a button that stays down until pressed again, which Qt presents as a check box."""
+        click(self.control(pyatspi.ROLE_CHECK_BOX, name))
+
     def labels(self):
         return [label.name for label in descendants(self.accessible, pyatspi.ROLE_LABEL)]
 

@@ -185,6 +185,13 @@ def flashed_bytes(chips, size):
     return flash.read_bytes()[:size]
 
 
+def flash_lines(window):
+    """The log's lines down to the board's start, which a flash that succeeded is followed by."""
+    lines = window.log().strip().splitlines()
+    checks = [index for index, line in enumerate(lines) if line.startswith("The board's start")]
+    return lines[:checks[0]] if checks else lines
+
+
 def flash_at(app, workdir, rate):
     window = app.main_window()
     choose(window, workdir, ("port", "image", "size"))
@@ -199,7 +206,7 @@ def test_flash_falls_back_to_the_rate_the_link_carries(start, workdir, chips, sc
     window = flash_at(app, workdir, "921600")
     screenshot(app, "fell-back")
 
-    log = window.log().strip().splitlines()
+    log = flash_lines(window)
     assert [line for line in log if line.startswith("Changing baud rate to ")] == [
         "Changing baud rate to 921600", "Changing baud rate to 460800", "Changing baud rate to 230400"]
     assert [line for line in log if "Flashdock tries again" in line] == [
@@ -220,7 +227,7 @@ def test_flash_that_cannot_fall_back_runs_the_tool_once(start, workdir, link, ra
     app = start(settings={"ESPTOOL_SIM_LINK": f"{PORT}={link}", "ESPTOOL_SIM_ABSENT": absent})
     window = flash_at(app, workdir, rate)
 
-    log = window.log().strip().splitlines()
+    log = flash_lines(window)
     assert len([line for line in log if line.startswith(f"Connecting to {PORT} at {rate} baud")]) == 1, log
     assert not [line for line in log if "Flashdock tries again" in line]
     assert log[-1] == last_line
