@@ -7,6 +7,7 @@
 #   flashdock_console      console/: what the main window does with the flashing tool, without a widget
 #   flashdock_app          app/ with its windows, above the console
 add_library(flashdock_platform_qt STATIC
+    platform/qt/BoardPort.cpp
     platform/qt/BoardPort.h
     platform/qt/Clicks.cpp
     platform/qt/ComboBox.cpp
@@ -24,7 +25,7 @@ set_target_properties(flashdock_platform_qt PROPERTIES AUTOMOC ON)
 target_compile_definitions(flashdock_platform_qt PUBLIC QT_NO_CAST_FROM_BYTEARRAY)
 # Each system's side of the windows; Linux finds its serial ports with Qt Serial Port.
 if(WIN32)
-    target_sources(flashdock_platform_qt PRIVATE platform/qt/WindowSystem_win.cpp)
+    target_sources(flashdock_platform_qt PRIVATE platform/qt/BoardPort_win.cpp platform/qt/WindowSystem_win.cpp)
 else()
     target_sources(flashdock_platform_qt PRIVATE platform/qt/BoardPort_qt.cpp platform/qt/PortSource_linux.cpp
         platform/qt/PortWatch_linux.cpp platform/qt/WindowSystem_posix.cpp)

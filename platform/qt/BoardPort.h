@@ -44,6 +44,9 @@ signals:
     void failed(const QString& reason);
 
 private:
+    // Asserted, RTS pulls the chip's EN low on the usual auto-reset wiring.
+    void setRequestToSend(bool asserted);
+
     class Device;
     std::unique_ptr<Device> device_;
 };

@@ -3,7 +3,6 @@
 #include "platform/NamedPorts.h"
 
 #include <QSerialPort>
-#include <QTimer>
 
 // Qt Serial Port does the system's part.
 class BoardPort::Device : public QSerialPort {
@@ -58,12 +57,6 @@ bool BoardPort::isOpen() const {
     return device_->isOpen();
 }
 
-void BoardPort::pulseReset() {
-    if (!isOpen())
-        return;
-    device_->setRequestToSend(true);
-    QTimer::singleShot(kResetPulseMs, device_.get(), [this] {
-        if (device_->isOpen())
-            device_->setRequestToSend(false);
-    });
+void BoardPort::setRequestToSend(bool asserted) {
+    device_->setRequestToSend(asserted);
 }
