@@ -34,6 +34,11 @@ void BoardListening::stop() {
     finishWith({});
 }
 
+void BoardListening::restartBoardAfresh() {
+    boardPort_.discardInput();
+    boardPort_.pulseReset();
+}
+
 void BoardListening::finishWith(const QStringList& lines) {
     if (finished_)
         return;

@@ -51,6 +51,8 @@ protected:
     virtual void opened() {}
     // Bytes the board printed; the log shows them.
     virtual void take(const QByteArray& bytes) { emit output(bytes); }
+    // Restarts the board with nothing of what came before left to read: its next bytes are its new start.
+    void restartBoardAfresh();
     // Closes the port and ends the run with `lines` of ours, once.
     void finishWith(const QStringList& lines);
 

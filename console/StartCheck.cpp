@@ -38,7 +38,11 @@ QString StartCheck::notListenedLine(const QString& reason) const {
     return unit1::boardnotheard().arg(reason);
 }
 
+// The tool's own reset came before the port was open, and a USB adapter drops what arrives while no program has
+// its port open: the board is restarted once more, so that its start is read from its first byte. A board without
+// automatic reset ignores it, and one whose start waited in the port would otherwise be read twice.
 void StartCheck::opened() {
+    restartBoardAfresh();
     clock_.start();
     tick_.start();
 }

@@ -34,6 +34,8 @@ public:
     std::optional<PortOpenFailure> open(const QByteArray& port, std::uint32_t rate);
     void close();
     bool isOpen() const;
+    // Drops what the port has received and not yet handed over, such as the tail of an earlier start.
+    void discardInput();
     // Holds the board in reset through RTS for kResetPulseMs and releases it, as the flashing tool's hard reset
     // does: the board then starts again from flash. Lines a port does not have (a pseudo-terminal's) are left.
     void pulseReset();

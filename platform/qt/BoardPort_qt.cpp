@@ -57,6 +57,11 @@ bool BoardPort::isOpen() const {
     return device_->isOpen();
 }
 
+void BoardPort::discardInput() {
+    if (device_->isOpen())
+        device_->clear(QSerialPort::Input);
+}
+
 void BoardPort::setRequestToSend(bool asserted) {
     device_->setRequestToSend(asserted);
 }

@@ -68,6 +68,8 @@ public:
 
     bool isOpen() const { return port_.get() != nullptr; }
 
+    void discardInput() { ::PurgeComm(port_.get(), PURGE_RXCLEAR); }
+
     void setRequestToSend(bool asserted) { ::EscapeCommFunction(port_.get(), asserted ? SETRTS : CLRRTS); }
 
 private:
@@ -155,6 +157,11 @@ void BoardPort::close() {
 
 bool BoardPort::isOpen() const {
     return device_->isOpen();
+}
+
+void BoardPort::discardInput() {
+    if (isOpen())
+        device_->discardInput();
 }
 
 void BoardPort::setRequestToSend(bool asserted) {
