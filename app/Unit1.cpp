@@ -63,6 +63,7 @@ void TForm1::connectHandlers() {
     connect(btnStop, &QPushButton::clicked, this, &TForm1::btnStopClick);
     connect(btnMonitor, &QPushButton::clicked, this, &TForm1::btnMonitorClick);
     connect(btnReset, &QPushButton::clicked, this, &TForm1::btnResetClick);
+    connect(cbbMonitorRate, &QComboBox::currentIndexChanged, this, &TForm1::cbbMonitorRateChange);
     onClick(GroupBox1, [this] { GroupBox1Click(); });
     onClick(lblMacAddress, [this] { lblMacAddressClick(); });
     onClick(lblFlashSize, [this] { lblFlashSizeClick(); });
@@ -217,6 +218,12 @@ void TForm1::btnMonitorClick() {
     else
         console_->monitor();
     btnMonitor->setChecked(console_->activity() == ConsoleActivity::Monitoring);
+}
+
+// A rate chosen while watching applies at once: the monitor starts again at it.
+void TForm1::cbbMonitorRateChange() {
+    if (console_->activity() == ConsoleActivity::Monitoring)
+        console_->monitor();
 }
 
 void TForm1::btnResetClick() {

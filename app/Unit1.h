@@ -55,6 +55,7 @@ public:
     // Watching the board: Monitor starts and stops it; Reset restarts the board meanwhile.
     void btnMonitorClick();
     void btnResetClick();
+    void cbbMonitorRateChange();
 
     void setRunningStatus();
     void setStoppedStatus();

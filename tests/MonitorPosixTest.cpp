@@ -104,6 +104,32 @@ TEST_F(MonitorTest, PressingMonitorAgainStopsIt) {
     EXPECT_EQ(descriptorsOnTheBoard(), 0);
 }
 
+// Another rate chosen while watching: the monitor starts again at it, on a fresh log.
+TEST_F(MonitorTest, AnotherRateAppliesAtOnce) {
+    TForm1& form = formWithAFlashedBoard();
+    monitorUntilTheFirmwarePrints();
+
+    pick(form.cbbMonitorRate, "74880");
+
+    EXPECT_EQ(run().activity(), ConsoleActivity::Monitoring);
+    EXPECT_EQ(logLines().first(), "The board's output on BOARD0 (74880 baud):");
+    EXPECT_EQ(descriptorsOnTheBoard(), 1);
+}
+
+// Closing the window while watching closes it at once, with no question, and lets the port go.
+TEST_F(MonitorTest, ClosingTheWindowEndsItWithoutAQuestion) {
+    TForm1& form = formWithAFlashedBoard();
+    monitorUntilTheFirmwarePrints();
+
+    form.close();
+    QCoreApplication::processEvents(); // the close that follows the stop
+
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_THAT(scripted.questions, IsEmpty());
+    EXPECT_TRUE(run().idle());
+    EXPECT_EQ(descriptorsOnTheBoard(), 0);
+}
+
 // Flash while monitoring: the monitor ends first, so the tool has the port to itself, and the flash and the
 // board's start after it go as they would have.
 TEST_F(MonitorTest, AFlashTakesThePortOver) {
