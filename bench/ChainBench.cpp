@@ -1,20 +1,17 @@
 // What the detection chain costs between its runs: Detect through the window, its three steps each a run of a
 // tool that prints its arguments and ends, against three runs of the same tool one after the other, read to their
 // end directly. The difference, per step, is what the window and the console add to each run.
-#include "app/Translation.h"
 #include "app/Unit1.h"
 #include "platform/CommandLine.h"
 #include "platform/Process.h"
-#include "platform/Thread.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/ScriptedPorts.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/Benchmarks.h"
+#include "bench/WindowBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,10 +97,5 @@ BENCHMARK(DetectChainThroughTheWindow)->Unit(benchmark::kMillisecond)->UseRealTi
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    installStartupTranslation(application);
-    installUiHandOver();
-    return runPickedBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

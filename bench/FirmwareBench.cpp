@@ -1,12 +1,10 @@
-#include "app/Translation.h"
 #include "app/Unit1.h"
 #include "tests/support/ScriptedPlatform.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "bench/Benchmarks.h"
+#include "bench/WindowBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +44,5 @@ BENCHMARK(BM_FindFirmwareInLargeFolder)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // Widgets without a display; the texts as at start-up, since the box fill reads its prompt text.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    installStartupTranslation(application);
-    return runPickedBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

@@ -2,20 +2,17 @@
 // FLASHDOCK_MONITOR_BENCH_MB to change it) streamed through the window's monitor from a pseudo-terminal, as fast as
 // the window takes it. Reported: the program's peak memory, and how long the window takes meanwhile to answer a
 // question put to it every few milliseconds from another thread, as a click or a repaint would be.
-#include "app/Translation.h"
 #include "app/Unit1.h"
 #include "console/BoardMonitor.h"
-#include "platform/Thread.h"
 #include "tests/support/ScriptedPlatform.h"
 #include "tests/support/ScriptedPorts.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "bench/Benchmarks.h"
+#include "bench/WindowBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,10 +188,5 @@ BENCHMARK(AnHourAt921600ThroughTheMonitor)->Unit(benchmark::kSecond)->UseRealTim
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    installStartupTranslation(application);
-    installUiHandOver();
-    return runPickedBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }
