@@ -27,6 +27,7 @@ POLL_INTERVAL = 0.01
 CLIENT_WIDTH, CLIENT_HEIGHT = 710, 791
 # The status strip (lblStatut reaches past the client area's right and bottom edges).
 STATUS_STRIP = (0, 760, CLIENT_WIDTH, CLIENT_HEIGHT - 760)
+STATUS_SAMPLE_X = 300
 STOPPED_RED = (255, 0, 0)
 RUNNING_GREEN = (0, 128, 0)
 # Controls as laid out: left, top, width, height in the client area.
@@ -210,9 +211,10 @@ class MainWindow:
         self.click_at(left + 10, top + 6)
 
     def status_colour(self):
-        """The colour of the status strip, to the right of its caption."""
-        left, top, width, height = STATUS_STRIP
-        return self.screen.pixel(*self.at(left + width - 20, top + height // 2))
+        """The colour of the status strip, to the right of its caption and left of the Monitor's controls, which
+        stand on the strip's right end."""
+        left, top, _, height = STATUS_STRIP
+        return self.screen.pixel(*self.at(left + STATUS_SAMPLE_X, top + height // 2))
 
     def shows(self, control):
         """Whether the control is drawn: a hidden button leaves the window's plain background."""
