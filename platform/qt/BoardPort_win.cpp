@@ -118,7 +118,9 @@ private:
             return;
         DWORD count = 0;
         if (!::GetOverlappedResult(port_.get(), &read_, &count, FALSE)) {
-            lose(::GetLastError());
+            // A wake-up before the read has ended is no loss: the event comes again when it ends.
+            if (const DWORD error = ::GetLastError(); error != ERROR_IO_INCOMPLETE)
+                lose(error);
             return;
         }
         // The read is over before its bytes go out: a handler may close the port.
