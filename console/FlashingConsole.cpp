@@ -71,18 +71,26 @@ void FlashingConsole::ProcessOutput(const char* chunk, int32_t count) {
 }
 
 void FlashingConsole::beginRun(CommandRun* run) {
-    run_ = run;
-    connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
+    adoptRun(run);
     connect(run, &CommandRun::progress, this, &FlashingConsole::progressChanged);
     connect(run, &CommandRun::restarted, this, &FlashingConsole::runRestarted);
     connect(run, &CommandRun::finished, this, &FlashingConsole::runFinished);
     connect(run, &CommandRun::handlerFailed, this, &FlashingConsole::logLine);
+    startLog();
+    publishActivity();
+}
+
+// The port box stays as it is while a run is active.
+void FlashingConsole::adoptRun(CommandRun* run) {
+    run_ = run;
+    connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
     connect(run, &CommandRun::said, this, &FlashingConsole::runSaid);
+    portChanges_->pause();
+}
+
+void FlashingConsole::startLog() {
     emit progressChanged(0);
     emit logStarted();
-    // The port box stays as it is during a run.
-    portChanges_->pause();
-    publishActivity();
 }
 
 // The log keeps the output so far, says why the tool runs again, and goes on below; the bar starts again.
@@ -124,11 +132,8 @@ void FlashingConsole::runFinished(const RunOutcome& outcome) {
 // The bar and the log keep what the run before showed. The window may stop the run as it hears that it began:
 // the run is then over before it starts, and stays until the event loop lets it go.
 void FlashingConsole::startListening(BoardListening* run) {
-    run_ = run;
-    connect(run, &CommandRun::output, this, &FlashingConsole::logOutput);
-    connect(run, &CommandRun::said, this, &FlashingConsole::runSaid);
+    adoptRun(run);
     connect(run, &CommandRun::finished, this, &FlashingConsole::listeningFinished);
-    portChanges_->pause();
     publishActivity();
     run->start();
 }
@@ -157,8 +162,7 @@ void FlashingConsole::monitor() {
         platform().showInformation(unit1::choosecomport());
         return;
     }
-    emit progressChanged(0);
-    emit logStarted();
+    startLog();
     startListening(new BoardMonitor(chosen.port, rateAt(kMonitorRates, chosen.monitorRateIndex), this));
 }
 

@@ -156,6 +156,10 @@ private:
     bool refusedWhile(bool busy);
     // `run` becomes the active run, the window in its running state and the run's log empty.
     void beginRun(CommandRun* run);
+    // `run` becomes the active run, what it prints and says going to the log.
+    void adoptRun(CommandRun* run);
+    // An empty log and an empty bar, for a new command.
+    void startLog();
     void runRestarted(const QString& line);
     void runSaid(const QString& line);
     void runFinished(const RunOutcome& outcome);

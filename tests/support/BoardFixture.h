@@ -61,30 +61,9 @@ protected:
         return {};
     }
 
-    // Serves the event loop until the console is in `activity`, at most the safety net's time.
-    bool waitForActivity(ConsoleActivity activity) {
-        if (run().activity() == activity)
-            return true;
-        QEventLoop loop;
-        QObject::connect(&run(), &FlashingConsole::activityChanged, &loop, [&loop, activity](ConsoleActivity now) {
-            if (now == activity)
-                loop.quit();
-        });
-        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
-        return loop.exec() == 0;
-    }
-
     // Serves the event loop until the log holds `text`, at most the safety net's time.
     bool waitForLog(const QString& text) {
-        if (form->memLog->toPlainText().contains(text))
-            return true;
-        QEventLoop loop;
-        QObject::connect(form->memLog, &QPlainTextEdit::textChanged, &loop, [this, &loop, &text] {
-            if (form->memLog->toPlainText().contains(text))
-                loop.quit();
-        });
-        QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
-        return loop.exec() == 0;
+        return waitForLogWhere([&text](const QString& log) { return log.contains(text); });
     }
 
 private:

@@ -80,9 +80,16 @@ protected:
 
     // Serves the hand-overs until the run's output reaches the log: a moment inside the run.
     bool waitForOutput() {
+        return waitForLogWhere([](const QString& log) { return !log.isEmpty(); });
+    }
+
+    // Serves the hand-overs until what the log shows satisfies `holds`, at most the safety net's time.
+    bool waitForLogWhere(const std::function<bool(const QString&)>& holds) {
+        if (holds(form->memLog->toPlainText()))
+            return true;
         QEventLoop loop;
-        QObject::connect(form->memLog, &QPlainTextEdit::textChanged, &loop, [this, &loop] {
-            if (!form->memLog->toPlainText().isEmpty())
+        QObject::connect(form->memLog, &QPlainTextEdit::textChanged, &loop, [this, &loop, &holds] {
+            if (holds(form->memLog->toPlainText()))
                 loop.quit();
         });
         QTimer::singleShot(kSafetyNetMs, &loop, [&loop] { loop.exit(1); });
