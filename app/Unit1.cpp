@@ -17,6 +17,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -24,6 +26,13 @@ namespace {
 const QColor kStoppedColour(255, 0, 0);
 const QColor kRunningColour(0, 128, 0);
 const QColor kPortInUseColour(0, 90, 160);
+
+// The rates, the first chosen.
+template <std::size_t Count> void fillRateBox(QComboBox& box, const std::array<std::uint32_t, Count>& rates) {
+    for (const std::uint32_t rate : rates)
+        box.addItem(QString::number(rate));
+    box.setCurrentIndex(0);
+}
 
 QByteArray textOf(const QComboBox* box) {
     return box->currentText().toLocal8Bit();
@@ -140,12 +149,8 @@ void TForm1::FormCreate() {
     cbbFlashSize->setCurrentIndex(-1); // a drop-down list would otherwise select its first item
     cbbFrequency->addItems({"keep", "20m", "26m", "40m", "80m"});
     cbbFrequency->setCurrentIndex(0);
-    for (const std::uint32_t rate : kTransferRates)
-        cbbSpeed->addItem(QString::number(rate));
-    cbbSpeed->setCurrentIndex(0); // the slowest, which every link carries
-    for (const std::uint32_t rate : kMonitorRates)
-        cbbMonitorRate->addItem(QString::number(rate));
-    cbbMonitorRate->setCurrentIndex(0); // the firmware's usual rate
+    fillRateBox(*cbbSpeed, kTransferRates);      // the slowest first, which every link carries
+    fillRateBox(*cbbMonitorRate, kMonitorRates); // the firmware's usual rate first
     setStoppedStatus();
     centreOnScreen();
     prgAvance->setMinimum(0);
